@@ -1,0 +1,111 @@
+// Time to load a 24-megapixel JPEG into the image-edit object, against the
+// time djpeg (libjpeg-turbo's command-line decoder) takes to decode the same
+// file into a file in memory.
+//
+//   bench_load24mp <picture.jpg> [rounds] [djpeg output file]
+//
+// The two are measured in turns, in the same process run, after one warm-up
+// of each. Prints on standard output
+//   ratio=R ours_ms=A djpeg_ms=B
+// with the medians A and B and R = A / B.
+
+#include "core/ImageEdit.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QCoreApplication>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Milliseconds that one run of djpeg takes, start to exit; negative on failure.
+double timeDjpeg(const std::string& picture, const std::string& output)
+{
+    std::string program = "djpeg";
+    std::string outfileOption = "-outfile";
+    std::string outputPath = output;
+    std::string input = picture;
+    char* const arguments[] = {program.data(), outfileOption.data(), outputPath.data(), input.data(), nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = 0;
+    if (posix_spawnp(&child, "djpeg", nullptr, nullptr, arguments, environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Milliseconds that the object takes to load the picture; negative on failure.
+double timeLoad(ImageEdit& edit, const QString& picture)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!edit.LoadFromFile(picture)) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(edit.lastError()));
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <picture.jpg> [rounds] [djpeg output file]\n", argv[0]);
+        return 2;
+    }
+    const std::string picture = argv[1];
+    const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
+    const std::string output = argc > 3 ? argv[3] : "/dev/shm/lumivo-bench-djpeg.ppm";
+    const QString picturePath = QString::fromLocal8Bit(argv[1]);
+    if (!QFileInfo::exists(picturePath)) {
+        std::fprintf(stderr, "no picture %s\n", argv[1]);
+        return 1;
+    }
+
+    // The object loads picture after picture, as the main window's does.
+    ImageEdit edit;
+    if (timeDjpeg(picture, output) < 0 || timeLoad(edit, picturePath) < 0) {
+        std::fprintf(stderr, "warm-up failed (is djpeg installed?)\n");
+        return 1;
+    }
+    std::vector<double> ours;
+    std::vector<double> djpeg;
+    for (int round = 0; round < rounds; ++round) {
+        // Alternate which goes first, so that neither always follows the other.
+        const bool djpegFirst = round % 2 == 0;
+        const double first = djpegFirst ? timeDjpeg(picture, output) : timeLoad(edit, picturePath);
+        const double second = djpegFirst ? timeLoad(edit, picturePath) : timeDjpeg(picture, output);
+        if (first < 0 || second < 0)
+            return 1;
+        djpeg.push_back(djpegFirst ? first : second);
+        ours.push_back(djpegFirst ? second : first);
+    }
+    std::remove(output.c_str());
+
+    const double oursMs = median(ours);
+    const double djpegMs = median(djpeg);
+    std::printf("ratio=%.3f ours_ms=%.1f djpeg_ms=%.1f\n", oursMs / djpegMs, oursMs, djpegMs);
+    return 0;
+}

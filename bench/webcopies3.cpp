@@ -1,0 +1,143 @@
+// Time to make the three web copies of a 24-megapixel JPEG (widths 900, 600
+// and 300, JPEG quality 85) as the command bar's Web button does, against
+// three runs of vipsthumbnail (libvips) writing the same three sizes from
+// the same file.
+//
+//   bench_webcopies3 <picture.jpg> [rounds] [scratch folder]
+//
+// The two are measured in turns, in the same process run, after one warm-up
+// of each. Prints on standard output
+//   ratio=R ours_ms=A vips_ms=B
+// with the medians A and B and R = A / B.
+
+#include "core/AppState.h"
+#include "core/DerivedPictures.h"
+#include "core/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWidths[] = {900, 600, 300};
+constexpr int kQuality = 85;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool runVipsthumbnail(const std::string& picture, const std::string& output, int width)
+{
+    std::string program = "vipsthumbnail";
+    std::string input = picture;
+    std::string sizeOption = "-s";
+    std::string size = std::to_string(width);
+    std::string outputOption = "-o";
+    std::string target = output + "[Q=" + std::to_string(kQuality) + "]";
+    char* const arguments[] = {program.data(), input.data(), sizeOption.data(), size.data(),
+                               outputOption.data(), target.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "vipsthumbnail", nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Milliseconds that three vipsthumbnail runs take, start to exit; negative on failure.
+double timeVips(const std::string& picture, const std::string& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const int width : kWidths) {
+        if (!runVipsthumbnail(picture, folder + "/vips_" + std::to_string(width) + ".jpg", width))
+            return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Milliseconds that the web copies take; negative on failure.
+double timeOurs(DerivedPictures& derived, const RecordingMessages& messages, const QString& picture,
+                const QString& folder)
+{
+    const WebCopySettings settings{{kWidths[0], kWidths[1], kWidths[2], kQuality}, false};
+    QElapsedTimer timer;
+    timer.start();
+    if (derived.CreateWebFiles(picture, folder, settings) != WebCopiesResult::Made) {
+        std::fprintf(stderr, "web copies failed: %s\n", qPrintable(messages.last()));
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <picture.jpg> [rounds] [scratch folder]\n", argv[0]);
+        return 2;
+    }
+    const std::string picture = argv[1];
+    const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
+    const QString scratch = QString::fromLocal8Bit(argc > 3 ? argv[3] : "/dev/shm/lumivo-bench-webcopies");
+    const QString picturePath = QString::fromLocal8Bit(argv[1]);
+    if (!QFileInfo::exists(picturePath)) {
+        std::fprintf(stderr, "no picture %s\n", argv[1]);
+        return 1;
+    }
+    const QString oursFolder = scratch + QStringLiteral("/ours");
+    const QString vipsFolder = scratch + QStringLiteral("/vips");
+    if (!QDir().mkpath(oursFolder) || !QDir().mkpath(vipsFolder)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(scratch));
+        return 1;
+    }
+    const std::string vipsOutput = vipsFolder.toStdString();
+
+    AppState state;
+    state.setPictures({picturePath});
+    state.WebDirectory = oursFolder;
+    RecordingMessages messages;
+    DerivedPictures derived(state, messages);
+
+    if (timeVips(picture, vipsOutput) < 0 || timeOurs(derived, messages, picturePath, oursFolder) < 0) {
+        std::fprintf(stderr, "warm-up failed (is vipsthumbnail installed?)\n");
+        return 1;
+    }
+    std::vector<double> ours;
+    std::vector<double> vips;
+    for (int round = 0; round < rounds; ++round) {
+        // Alternate which goes first, so that neither always follows the other.
+        const bool vipsFirst = round % 2 == 0;
+        const double first = vipsFirst ? timeVips(picture, vipsOutput)
+                                       : timeOurs(derived, messages, picturePath, oursFolder);
+        const double second = vipsFirst ? timeOurs(derived, messages, picturePath, oursFolder)
+                                        : timeVips(picture, vipsOutput);
+        if (first < 0 || second < 0)
+            return 1;
+        vips.push_back(vipsFirst ? first : second);
+        ours.push_back(vipsFirst ? second : first);
+    }
+    QDir(scratch).removeRecursively();
+
+    const double oursMs = median(ours);
+    const double vipsMs = median(vips);
+    std::printf("ratio=%.3f ours_ms=%.1f vips_ms=%.1f\n", oursMs / vipsMs, oursMs, vipsMs);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "core/AppPaths.h"
+#include "core/AppState.h"
+#include "core/SettingsStore.h"
+#include "core/SingleInstance.h"
+#include "viewer/LumivoViewer.h"
+#include "widgets/MessageBoxMessages.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumivo"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMIVO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("lumivo"));
+
+    const AppPaths paths = AppPaths::fromEnvironment();
+    MessageBoxMessages messages;
+
+    SingleInstance instance(paths.programFolder());
+    if (!instance.tryLock()) {
+        std::fprintf(stderr, "%s\n", kAlreadyRunningMessage);
+        std::fflush(stderr);
+        messages.show(QString::fromLatin1(kAlreadyRunningMessage));
+        return 0;
+    }
+
+    AppState state;
+    SettingsStore settings(paths.settingsFile());
+    LumivoViewer viewer(state, settings, paths, messages);
+    viewer.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,197 @@
+#include "core/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+// The file's lines as text. UTF-8 first; old files written in the Windows
+// code page are not valid UTF-8 and are read as Windows-1252.
+QString decodeProfile(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder windows("Windows-1252");
+        text = windows.isValid() ? QString(windows.decode(bytes)) : QString::fromLatin1(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The file as lines without their line ends; a missing file gives no lines.
+std::optional<QStringList> readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = decodeProfile(file.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool writeLines(const QString& path, const QStringList& lines)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The section named by a "[name]" line (up to "]" or the line end), if the line is a header.
+std::optional<QString> sectionOf(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    qsizetype end = trimmed.indexOf(QLatin1Char(']'));
+    if (end < 0)
+        end = trimmed.size();
+    return trimmed.mid(1, end - 1).trimmed();
+}
+
+// The key of a "key=value" line; lines without "=", with an empty key or
+// starting with ";" (comments) hold no key.
+std::optional<QString> keyOf(const QString& line)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return std::nullopt;
+    const QString key = line.left(equals).trimmed();
+    if (key.isEmpty() || key.startsWith(QLatin1Char(';')))
+        return std::nullopt;
+    return key;
+}
+
+QString valueOf(const QString& line)
+{
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Lines [first, last) of the first section with that name: first is the
+// line after its header, last the next header or the end.
+struct SectionRange {
+    qsizetype header = -1;
+    qsizetype first = -1;
+    qsizetype last = -1;
+};
+
+SectionRange findSection(const QStringList& lines, const QString& section)
+{
+    SectionRange range;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto name = sectionOf(lines.at(i));
+        if (!name)
+            continue;
+        if (range.header >= 0) {
+            range.last = i;
+            return range;
+        }
+        if (sameName(*name, section)) {
+            range.header = i;
+            range.first = i + 1;
+        }
+    }
+    if (range.header >= 0)
+        range.last = lines.size();
+    return range;
+}
+
+} // namespace
+
+QString IniFile::GetIni(const QString& section, const QString& key) const
+{
+    const auto lines = readLines(m_path);
+    if (!lines)
+        return {};
+    const SectionRange range = findSection(*lines, section.trimmed());
+    for (qsizetype i = range.first; i >= 0 && i < range.last; ++i) {
+        const auto name = keyOf(lines->at(i));
+        if (name && sameName(*name, key.trimmed()))
+            return valueOf(lines->at(i));
+    }
+    return {};
+}
+
+bool IniFile::PutIni(const QString& key, const QString& value, const QString& section)
+{
+    const QString keyName = key.trimmed();
+    const QString sectionName = section.trimmed();
+    // Names and values must fit on their line and be found again.
+    if (m_path.isEmpty() || keyName.isEmpty() || keyName.contains(QLatin1Char('='))
+        || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';'))
+        || sectionName.contains(QLatin1Char(']')) || hasLineBreak(keyName)
+        || hasLineBreak(sectionName) || hasLineBreak(value))
+        return false;
+
+    QStringList lines = readLines(m_path).value_or(QStringList());
+    const QString newLine = keyName + QLatin1Char('=') + value.trimmed();
+    const SectionRange range = findSection(lines, sectionName);
+    if (range.header < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        lines.append(newLine);
+        return writeLines(m_path, lines);
+    }
+
+    qsizetype insertAt = range.first;
+    for (qsizetype i = range.first; i < range.last; ++i) {
+        const auto name = keyOf(lines.at(i));
+        if (name && sameName(*name, keyName)) {
+            // The stored spelling of the key stays.
+            lines[i] = *name + QLatin1Char('=') + value.trimmed();
+            return writeLines(m_path, lines);
+        }
+        if (!lines.at(i).trimmed().isEmpty())
+            insertAt = i + 1;
+    }
+    lines.insert(insertAt, newLine);
+    return writeLines(m_path, lines);
+}
+
+bool IniFile::DeleteSection(const QString& section)
+{
+    auto lines = readLines(m_path);
+    if (!lines)
+        return true;  // no file, no section
+    const QString sectionName = section.trimmed();
+    bool removed = false;
+    for (SectionRange range = findSection(*lines, sectionName); range.header >= 0;
+         range = findSection(*lines, sectionName)) {
+        lines->remove(range.header, range.last - range.header);
+        removed = true;
+    }
+    return removed ? writeLines(m_path, *lines) : true;
+}

@@ -1,0 +1,44 @@
+#include "core/PictureDecoding.h"
+
+#include "core/ImageEdit.h"
+
+#include <QImageIOHandler>
+#include <QImageReader>
+
+namespace {
+
+// True when a decode that fits into `box` is cheaper than the full one: the
+// format decodes at a reduced size (JPEG) and the picture is larger than the box.
+bool previewPays(const QString& path, const QSize& box)
+{
+    QImageReader reader(path);
+    if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+        return false;
+    const QSize stored = reader.size();   // before the EXIF turn
+    if (!stored.isValid())
+        return false;
+    reader.setAutoTransform(true);
+    const bool quarterTurn = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize storedBox = quarterTurn ? box.transposed() : box;
+    return stored.width() > storedBox.width() || stored.height() > storedBox.height();
+}
+
+} // namespace
+
+DecodedPicture decodeFullPicture(const QString& path)
+{
+    DecodedPicture result;
+    result.image = ImageEdit::readPicture(path, &result.error);
+    if (result.image.isNull() && result.error.isEmpty())
+        result.error = QStringLiteral("Unknown error");
+    return result;
+}
+
+DecodedPicture decodePreview(const QString& path, const QSize& box)
+{
+    DecodedPicture result;
+    if (box.isEmpty() || !previewPays(path, box))
+        return result;
+    result.image = ImageEdit::readPicture(path, &result.error, box);
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Decoding of picture files for display, safe to call from any thread (no
+// widgets, no shared state). Pictures come out upright as their EXIF
+// orientation says.
+struct DecodedPicture {
+    QImage image;    // null after a failure or when nothing was decoded
+    QString error;   // the reader's description of a failure
+    bool ok() const { return !image.isNull(); }
+};
+
+// The whole picture, read the way the image-edit object reads it
+// (ImageEdit::readPicture: TurboJPEG for JPEG, else Qt's reader).
+DecodedPicture decodeFullPicture(const QString& path);
+
+// A quick preview that fits into `box` (device pixels), decoded at reduced
+// size (JPEG DCT scaling) and turned upright. Gives a null image
+// without an error when a reduced decode would not be cheaper than the full
+// one: the picture already fits into the box, the format cannot decode at a
+// reduced size, the box is empty, or the file cannot be read (the full
+// decode reports that).
+DecodedPicture decodePreview(const QString& path, const QSize& box);

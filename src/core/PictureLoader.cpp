@@ -1,0 +1,190 @@
+#include "core/PictureLoader.h"
+
+#include "core/PictureDecoding.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <limits>
+
+namespace {
+
+// Pool priorities: the preview of the requested picture first, then its full
+// decode, then the neighbours.
+constexpr int kPreviewPriority = 3;
+constexpr int kCurrentPriority = 2;
+constexpr int kWindowPriority = 1;
+constexpr int kNeighbourPriority = 0;
+
+} // namespace
+
+PictureLoader::PictureLoader(QObject* parent, int threads)
+    : QObject(parent)
+{
+    m_pool.setMaxThreadCount(qMax(1, threads));
+}
+
+PictureLoader::~PictureLoader()
+{
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->closing = true;
+        m_wanted->paths.clear();
+        m_wanted->newestToken = std::numeric_limits<quint64>::max();
+    }
+    m_pool.clear();
+    // Running decodes post their results to this object; they are discarded
+    // with it once the pool is idle.
+    m_pool.waitForDone();
+}
+
+quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
+                               const QString& previous, const QString& next)
+{
+    m_current = CurrentRequest{m_current.token + 1, path, false};
+    const quint64 token = m_current.token;
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->newestToken = token;
+    }
+    applyWindow(previous, path, next);
+
+    const QImage picture = m_cache.value(path);
+    if (picture.isNull()) {
+        schedulePreview(token, path, viewSize);
+        scheduleFull(path, kCurrentPriority);
+    }
+    for (const QString& neighbour : {previous, next}) {
+        if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
+            scheduleFull(neighbour, kNeighbourPriority);
+    }
+    if (!picture.isNull()) {
+        m_current.finished = true;
+        emit loaded(token, path, picture, true);
+    }
+    return token;
+}
+
+void PictureLoader::setWindow(const QString& previous, const QString& current, const QString& next)
+{
+    applyWindow(previous, current, next);
+    if (!current.isEmpty() && !m_cache.contains(current))
+        scheduleFull(current, kWindowPriority);
+    for (const QString& neighbour : {previous, next}) {
+        if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
+            scheduleFull(neighbour, kNeighbourPriority);
+    }
+}
+
+void PictureLoader::invalidate(const QString& path)
+{
+    m_cache.remove(path);
+    const QMutexLocker lock(&m_wanted->mutex);
+    m_wanted->claimed.remove(path);
+}
+
+int PictureLoader::fullDecodeCount() const
+{
+    const QMutexLocker lock(&m_wanted->mutex);
+    return m_wanted->fullDecodes;
+}
+
+bool PictureLoader::inWindow(const QString& path) const
+{
+    return !path.isEmpty()
+        && (path == m_window[0] || path == m_window[1] || path == m_window[2]);
+}
+
+void PictureLoader::applyWindow(const QString& previous, const QString& current, const QString& next)
+{
+    m_window[0] = previous;
+    m_window[1] = current;
+    m_window[2] = next;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (inWindow(it.key()))
+            ++it;
+        else
+            it = m_cache.erase(it);
+    }
+
+    QSet<QString> paths;
+    for (const QString& path : m_window) {
+        if (!path.isEmpty())
+            paths.insert(path);
+    }
+    // The newest request stays wanted until it is answered.
+    if (!m_current.finished)
+        paths.insert(m_current.path);
+
+    const QMutexLocker lock(&m_wanted->mutex);
+    m_wanted->paths = paths;
+    m_wanted->claimed.intersect(paths);
+}
+
+void PictureLoader::scheduleFull(const QString& path, int priority)
+{
+    m_pool.start([this, wanted = m_wanted, path] {
+        {
+            // Skip a path that left the window or is decoded by another job.
+            const QMutexLocker lock(&wanted->mutex);
+            if (wanted->closing || !wanted->paths.contains(path) || wanted->claimed.contains(path))
+                return;
+            wanted->claimed.insert(path);
+            ++wanted->fullDecodes;
+        }
+        const DecodedPicture decoded = decodeFullPicture(path);
+        QMetaObject::invokeMethod(this, [this, path, decoded] {
+            fullDone(path, decoded.image, decoded.error);
+        }, Qt::QueuedConnection);
+    }, priority);
+}
+
+void PictureLoader::schedulePreview(quint64 token, const QString& path, const QSize& viewSize)
+{
+    if (viewSize.isEmpty())
+        return;
+    m_pool.start([this, wanted = m_wanted, token, path, viewSize] {
+        {
+            const QMutexLocker lock(&wanted->mutex);
+            if (wanted->newestToken != token)
+                return;
+        }
+        const DecodedPicture decoded = decodePreview(path, viewSize);
+        if (!decoded.ok())
+            return;   // the full decode reports failures
+        QMetaObject::invokeMethod(this, [this, token, path, preview = decoded.image] {
+            previewDone(token, path, preview);
+        }, Qt::QueuedConnection);
+    }, kPreviewPriority);
+}
+
+void PictureLoader::fullDone(const QString& path, const QImage& picture, const QString& error)
+{
+    const bool keep = !picture.isNull() && inWindow(path);
+    if (keep) {
+        m_cache.insert(path, picture);
+    } else {
+        // Not held: a later window or request decodes it again.
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->claimed.remove(path);
+    }
+
+    const bool answersCurrent = !m_current.finished && path == m_current.path;
+    if (answersCurrent)
+        m_current.finished = true;
+    const quint64 token = m_current.token;
+    if (answersCurrent) {
+        if (picture.isNull())
+            emit failed(token, path, error);
+        else
+            emit loaded(token, path, picture, true);
+    }
+    if (keep && isCached(path))
+        emit prefetched(path);
+}
+
+void PictureLoader::previewDone(quint64 token, const QString& path, const QImage& preview)
+{
+    if (token == m_current.token && !m_current.finished && path == m_current.path)
+        emit loaded(token, path, preview, false);
+}

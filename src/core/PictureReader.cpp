@@ -1,0 +1,200 @@
+#include "PictureReader.h"
+
+#include "ExifOrientation.h"
+#include "JpegDecoder.h"
+#include "PictureTurns.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+constexpr qint64 kLimitCeiling = 4096 * kMegabyte;
+constexpr qint64 kBytesPerPixel = 4;
+
+qint64 physicalMemory()
+{
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return qint64(pages) * pageSize;
+#endif
+    return 2 * kLimitCeiling;
+}
+
+qint64 decodedBytes(const QSize& size)
+{
+    return qint64(size.width()) * size.height() * kBytesPerPixel;
+}
+
+QString tooLargeText(const QSize& size)
+{
+    return QStringLiteral("The picture is too large: %1 x %2 pixels need %3 MB of memory, more than the %4 MB allowed")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(decodedBytes(size) / kMegabyte)
+        .arg(PictureReader::allocationLimit() / kMegabyte);
+}
+
+// The picture fitted into maxSize, keeping its aspect; never enlarged.
+QImage fitted(QImage picture, const QSize& maxSize)
+{
+    if (!maxSize.isValid() || maxSize.isEmpty()
+        || (picture.width() <= maxSize.width() && picture.height() <= maxSize.height()))
+        return picture;
+    return picture.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The file's bytes, read into memory. (Reading is faster here than mapping
+// the file, and a file shortened by another program while it is decoded
+// cannot bring the program down.)
+class FileBytes {
+public:
+    bool open(const QString& path, QString* error)
+    {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            *error = m_file.errorString();
+            return false;
+        }
+        if (m_file.size() <= 0) {
+            *error = QStringLiteral("The file is empty");
+            return false;
+        }
+        m_bytes = m_file.readAll();
+        if (m_bytes.isEmpty()) {
+            *error = m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                            : QStringLiteral("The file is empty");
+            return false;
+        }
+        return true;
+    }
+    const uchar* data() const { return reinterpret_cast<const uchar*>(m_bytes.constData()); }
+    qsizetype size() const { return m_bytes.size(); }
+    QFile& file() { return m_file; }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes;
+};
+
+enum class JpegResult { Done, TryQt };
+
+JpegResult readJpeg(const FileBytes& bytes, const QSize& maxSize, QImage* picture, QString* error)
+{
+    JpegDecoder decoder;
+    if (!decoder.readHeader(bytes.data(), bytes.size())) {
+        *error = decoder.errorString();
+        return JpegResult::TryQt;
+    }
+    const int orientation = exifOrientationOfJpeg(bytes.data(), bytes.size());
+    QSize storedMax = maxSize;
+    if (orientation >= 5)
+        storedMax.transpose();
+    const QSize size = decoder.scaledSize(storedMax);
+    if (decodedBytes(size) > PictureReader::allocationLimit()) {
+        *error = tooLargeText(size);
+        return JpegResult::Done;
+    }
+    switch (decoder.decode(size, picture)) {
+    case JpegDecoder::Outcome::Decoded:
+        *picture = fitted(PictureTurns::upright(std::move(*picture), orientation), maxSize);
+        if (picture->isNull())
+            *error = QStringLiteral("Not enough memory to turn the picture upright");
+        return JpegResult::Done;
+    case JpegDecoder::Outcome::Failed:
+        *error = decoder.errorString();
+        return JpegResult::Done;
+    case JpegDecoder::Outcome::Refused:
+        break;
+    }
+    *error = decoder.errorString();
+    return JpegResult::TryQt;
+}
+
+QImage readWithQt(QFile& file, const QSize& maxSize, QString* error)
+{
+    if (!file.seek(0)) {
+        *error = file.errorString();
+        return {};
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    QSize decoded = stored;
+    if (stored.isValid() && maxSize.isValid() && !maxSize.isEmpty()) {
+        QSize storedMax = maxSize;
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            storedMax.transpose();
+        if (stored.width() > storedMax.width() || stored.height() > storedMax.height()) {
+            decoded = stored.scaled(storedMax, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            reader.setScaledSize(decoded);
+        }
+    }
+    if (decoded.isValid() && decodedBytes(decoded) > PictureReader::allocationLimit()) {
+        *error = tooLargeText(decoded);
+        return {};
+    }
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        *error = reader.errorString();
+        return {};
+    }
+    return fitted(std::move(picture), maxSize);
+}
+
+} // namespace
+
+namespace PictureReader {
+
+qint64 allocationLimit()
+{
+    static const qint64 limit = [] {
+        const qint64 bytes = std::min(physicalMemory() / 2, kLimitCeiling);
+        QImageReader::setAllocationLimit(int(bytes / kMegabyte));
+        return bytes;
+    }();
+    return limit;
+}
+
+QImage read(const QString& path, QString* error, const QSize& maxSize)
+{
+    allocationLimit();
+    QString reason;
+    QImage picture;
+    FileBytes bytes;
+    if (bytes.open(path, &reason)) {
+        if (!JpegDecoder::looksLikeJpeg(bytes.data(), bytes.size())) {
+            picture = readWithQt(bytes.file(), maxSize, &reason);
+        } else if (readJpeg(bytes, maxSize, &picture, &reason) == JpegResult::TryQt) {
+            // TurboJPEG refused the file (CMYK and the like); Qt's reader may
+            // manage it. When neither can, TurboJPEG's reason is the more precise.
+            QString qtReason;
+            picture = readWithQt(bytes.file(), maxSize, &qtReason);
+        }
+    }
+    if (picture.isNull() && error)
+        *error = reason.isEmpty() ? QStringLiteral("The picture cannot be read") : reason;
+    return picture;
+}
+
+bool canRead(const QString& path)
+{
+    if (!QImageReader::imageFormat(path).isEmpty())
+        return true;
+    if (QFile::exists(path))
+        return false;
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix);
+}
+
+} // namespace PictureReader

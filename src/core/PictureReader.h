@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Reads picture files into pictures held upright, as their EXIF orientation
+// says. JPEG files are decoded with TurboJPEG; other formats, and JPEGs it
+// cannot decode (CMYK and the like), through QImageReader. Uses no widgets
+// and shows nothing, so background loaders call it on worker threads.
+namespace PictureReader {
+
+// The picture of the file. With a valid maxSize the picture is reduced to fit
+// into it, keeping its aspect, and decoded at the smallest size that allows
+// (much faster for JPEG). On failure: a null picture and, in *error, a
+// description for the user.
+QImage read(const QString& path, QString* error, const QSize& maxSize = QSize());
+
+// True when the file holds a picture format read() understands; for a file
+// that cannot be opened, when its name ends like one.
+bool canRead(const QString& path);
+
+// The largest decoded picture accepted, in bytes: half the machine's memory,
+// at most 4 GB. The first call also raises QImageReader's limit to it.
+qint64 allocationLimit();
+
+} // namespace PictureReader

@@ -1,0 +1,149 @@
+#include "viewer/ViewerControls.h"
+
+#include "viewer/PagingButton.h"
+#include "widgets/CommandBar.h"
+#include "widgets/ImageView.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip = {})
+{
+    auto* b = new QPushButton(text, parent);
+    b->setToolTip(toolTip);
+    return b;
+}
+
+QGroupBox* group(const QString& title, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    new QVBoxLayout(box);
+    return box;
+}
+
+void addRow(QGroupBox* box, std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    static_cast<QVBoxLayout*>(box->layout())->addLayout(row);
+}
+
+} // namespace
+
+void ViewerControls::build(QMainWindow* window)
+{
+    auto* central = new QWidget(window);
+    window->setCentralWidget(central);
+    auto* columns = new QHBoxLayout(central);
+
+    // Left: the command buttons, grouped by what they work on.
+    auto* side = new QWidget(central);
+    side->setMaximumWidth(210);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+
+    QGroupBox* navigate = group(QObject::tr("Navigate"), side);
+    PrevPicture = button(QStringLiteral("Prev. Picture"), navigate);
+    NextPicture = new PagingButton(QStringLiteral("Next Picture"), navigate);
+    addRow(navigate, {PrevPicture, NextPicture});
+    Label1 = new QLabel(QStringLiteral("Jump to picture #"), navigate);
+    JumpTo = new QLineEdit(navigate);
+    JumpTo->setMaximumWidth(60);
+    JumpTo->setToolTip(QStringLiteral(
+        "The number of the image you wnt to jump to - then click Next Picture"));
+    Label1->setBuddy(JumpTo);
+    addRow(navigate, {Label1, JumpTo});
+    Reload = button(QStringLiteral("Original"), navigate);
+    RunSlideShow = button(QStringLiteral("Stopped"), navigate, QStringLiteral("Slide Show"));
+    addRow(navigate, {Reload, RunSlideShow});
+    Timer1 = new QTimer(window);
+
+    QGroupBox* pictures = group(QObject::tr("Pictures"), side);
+    Browse = button(QStringLiteral("Browse"), pictures);
+    LastPics = button(QStringLiteral("Last Pictures"), pictures);
+    addRow(pictures, {Browse, LastPics});
+    TransferPictures = button(QStringLiteral("Transfer"), pictures);
+    ToPrint = button(QStringLiteral("Print"), pictures);
+    addRow(pictures, {TransferPictures, ToPrint});
+
+    QGroupBox* edit = group(QObject::tr("Edit"), side);
+    RotateLeft = button(QStringLiteral("Left"), edit);
+    RotateRight = button(QStringLiteral("Right"), edit);
+    addRow(edit, {RotateLeft, RotateRight});
+    Crop = button(QStringLiteral("Crop"), edit);
+    BW = button(QStringLiteral("B&&W"), edit);
+    addRow(edit, {Crop, BW});
+    Edit = button(QStringLiteral("Edit"), edit, QStringLiteral("Use an External program to edit"));
+    DeletePhoto = button(QStringLiteral("Delete"), edit);
+    addRow(edit, {Edit, DeletePhoto});
+    tbRotate = new QLineEdit(QStringLiteral("45,0"), edit);
+    tbRotate->setVisible(false);
+
+    QGroupBox* rename = group(QObject::tr("Rename"), side);
+    RenamePicture = new QLineEdit(rename);
+    addRow(rename, {RenamePicture});
+    Rename = button(QStringLiteral("Rename"), rename);
+    AutoRename = new QCheckBox(QStringLiteral("Auto Rename"), rename);
+    addRow(rename, {Rename, AutoRename});
+
+    for (QGroupBox* box : {navigate, pictures, edit, rename})
+        sideLayout->addWidget(box);
+    sideLayout->addStretch(1);
+    columns->addWidget(side);
+
+    // Centre: the picture and thumbnail tabs, with the strip of small views
+    // of the thumbnail mode below them.
+    auto* centre = new QVBoxLayout;
+    Tab1 = new QTabWidget(central);
+    THBImage1 = new ImageView(Tab1);
+    THBImgThumb1 = new QListView(Tab1);
+    Tab1->addTab(THBImage1, QStringLiteral("&Single Image"));
+    Tab1->addTab(THBImgThumb1, QStringLiteral("&Thumbs"));
+    centre->addWidget(Tab1, 1);
+    smallViewStrip = new QWidget(central);
+    auto* strip = new QHBoxLayout(smallViewStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        auto* view = new ImageView(smallViewStrip);
+        view->setMinimumSize(120, 90);
+        strip->addWidget(view);
+        smallViews.append(view);
+    }
+    smallViewStrip->setMaximumHeight(140);
+    smallViewStrip->setVisible(false);
+    centre->addWidget(smallViewStrip);
+    columns->addLayout(centre, 1);
+
+    // Right: the command bar of user buttons.
+    fpOutlookBar1 = new CommandBar(central);
+    fpOutlookBar1->setMinimumWidth(110);
+    fpOutlookBar1->setMaximumWidth(150);
+    columns->addWidget(fpOutlookBar1);
+
+    // Status bar with its five panels.
+    StatusBar1 = window->statusBar();
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        if (i == 1)
+            StatusBar1->addWidget(panel, 1);
+        else
+            StatusBar1->addPermanentWidget(panel);
+        panels.append(panel);
+    }
+    panels[0]->setText(QStringLiteral("Counts"));
+    panels[0]->setMinimumWidth(70);
+}
