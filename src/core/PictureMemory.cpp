@@ -16,9 +16,10 @@ namespace {
 constexpr std::size_t kPooledFrom = 8u << 20;
 // Huge-page size; blocks are aligned and rounded to it.
 constexpr std::size_t kBlockAlign = 2u << 20;
-// How many released blocks are kept, and a block is reused only for a
-// picture that needs at least half of it.
+// How many released blocks are kept, and the largest kept (a 64-megapixel
+// picture); a block is reused only for a picture that needs at least half of it.
 constexpr std::size_t kSpareBlocks = 2;
+constexpr std::size_t kLargestSpare = 256u << 20;
 
 // A block starts with this header; the pixels follow at kHeaderSize.
 struct BlockHeader {
@@ -68,6 +69,10 @@ public:
 
     void give(void* block)
     {
+        if (static_cast<BlockHeader*>(block)->capacity > kLargestSpare) {
+            deleteBlock(block);
+            return;
+        }
         void* dropped = nullptr;
         {
             const std::lock_guard lock(m_mutex);

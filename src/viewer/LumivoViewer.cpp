@@ -3,13 +3,19 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/Messages.h"
+#include "core/ProgramFiles.h"
 #include "core/SettingsStore.h"
 #include "viewer/PagingButton.h"
+#include "viewer/ViewerCommandBar.h"
+#include "viewer/ViewerContext.h"
+#include "viewer/ViewerFileCommands.h"
+#include "viewer/ViewerPaging.h"
 #include "widgets/CommandBar.h"
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,12 +25,16 @@
 
 LumivoViewer::LumivoViewer(AppState& state, SettingsStore& settings, const AppPaths& paths,
                            Messages& messages, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_settings(settings), m_paths(paths), m_messages(messages)
+    : QMainWindow(parent)
 {
     Q_INIT_RESOURCE(viewer);
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/lumivo/lumivo.svg")));
     m_ui.build(this);
+    m_context = std::make_unique<ViewerContext>(state, settings, paths, messages, m_ui);
+    m_paging = new ViewerPaging(*m_context, this);
+    m_fileCommands = new ViewerFileCommands(*m_context, *m_paging, this);
+    m_commandBar = new ViewerCommandBar(*m_context, *m_paging, this);
     m_ui.THBImage1->setPicture(QImage(QStringLiteral(":/lumivo/start.jpg")));
     resize(1200, 800);
     wireControls();
@@ -38,17 +48,19 @@ LumivoViewer::~LumivoViewer()
 
 void LumivoViewer::startUp()
 {
-    m_state.ListReady = false;
-    m_state.EmailQueue.reset();
-    m_state.PrintList.reset();
+    ViewerContext& context = *m_context;
+    AppState& state = context.state;
+    state.ListReady = false;
+    state.EmailQueue.reset();
+    state.PrintList.reset();
     // The zoom step is kZoomStep in every number format.
     m_ui.THBImgThumb1->setVisible(true);
     m_ui.THBImage1->setVisible(true);
-    m_state.SourceDirectory = m_settings.text(QStringLiteral("SourceDirectory"));
-    m_sizes = LoadDirectorySettings(m_settings, m_state, m_messages);
-    m_state.SSTime = m_settings.number(QStringLiteral("SSTime"));
-    if (m_state.SSTime == 0)
-        m_state.SSTime = 3;
+    state.SourceDirectory = context.settings.text(QStringLiteral("SourceDirectory"));
+    context.loadDirectorySettings();
+    state.SSTime = context.settings.number(QStringLiteral("SSTime"));
+    if (state.SSTime == 0)
+        state.SSTime = 3;
 
     ResetImageView(*m_ui.THBImage1, false);
     for (ImageView* view : m_ui.smallViews)
@@ -58,7 +70,10 @@ void LumivoViewer::startUp()
     m_ui.THBImage1->setRegionDetectTolerance(20);
     m_ui.THBImage1->setRegionPen(QPen(QColor(0, 0, 255), 2, Qt::SolidLine));
 
-    m_ini.OpenIni(m_paths.iniFile());
+    // The button pictures go into the program folder on first start; a
+    // picture that is still missing is reported by the bar itself.
+    InstallProgramFiles(context.paths);
+    m_commandBar->LoadButtonBar();
     m_ui.THBImage1->ZoomFit();
 }
 
@@ -69,17 +84,26 @@ void LumivoViewer::wireControls()
     connect(m_ui.NextPicture, &PagingButton::pagingKey, this, [this](KeyAction action) {
         runKeyAction(action);
     });
+    connect(m_ui.Tab1, &QTabWidget::currentChanged, this, [this](int index) {
+        m_paging->setViewMode(index == 1 ? ViewerPaging::Thumbnails : ViewerPaging::SinglePicture);
+        m_ui.smallViewStrip->setVisible(index == 1);
+    });
+}
+
+bool LumivoViewer::keyPreview() const
+{
+    return m_context->keyPreview;
 }
 
 QString LumivoViewer::panelText(int panel) const
 {
-    return m_ui.panels.value(panel - 1) ? m_ui.panels.at(panel - 1)->text() : QString();
+    return m_context->panel(panel);
 }
 
-void LumivoViewer::setPanel(int panel, const QString& text)
+void LumivoViewer::closeEvent(QCloseEvent* event)
 {
-    if (QLabel* label = m_ui.panels.value(panel - 1))
-        label->setText(text);
+    m_fileCommands->Quit();
+    event->accept();
 }
 
 bool LumivoViewer::runKeyAction(KeyAction action)
@@ -89,7 +113,10 @@ bool LumivoViewer::runKeyAction(KeyAction action)
     case KeyAction::None:
         return false;
     case KeyAction::Next:
+        m_paging->Next();
+        return true;
     case KeyAction::Previous:
+        m_paging->Previous();
         return true;
     case KeyAction::Pan:
         view.StartMove();
@@ -109,41 +136,45 @@ bool LumivoViewer::runKeyAction(KeyAction action)
     return false;
 }
 
+bool LumivoViewer::jumpBoxEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_context->keyPreview = false;
+        return false;
+    case QEvent::FocusOut:
+        m_context->keyPreview = true;
+        return false;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        // Enter is swallowed: key preview back on, then Next takes the number.
+        m_context->keyPreview = true;
+        m_paging->Next();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool LumivoViewer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui.JumpTo) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            m_keyPreview = false;
-            break;
-        case QEvent::FocusOut:
-            m_keyPreview = true;
-            break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_keyPreview = true;
-                runKeyAction(KeyAction::Next);
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-
-    if (event->type() != QEvent::KeyPress || !m_keyPreview)
+    if (watched == m_ui.JumpTo && jumpBoxEvent(event))
+        return true;
+    if (event->type() != QEvent::KeyPress || !m_context->keyPreview)
         return false;
+    // A key goes to the focused control (or the window when none has the
+    // focus); one that its receiver ignores travels on to the parents, which
+    // must not act on it again.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
+    QWidget* receiver = focusWidget();
+    if (!receiver)
+        receiver = this;
+    if (widget != receiver)
         return false;
-    // A key that its receiver ignores travels on to the parents: act once.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key == m_lastKey && key->timestamp() == m_lastKeyTime)
-        return false;
-    m_lastKey = key;
-    m_lastKeyTime = key->timestamp();
 
     const KeyAction action =
         windowKeyAction(key->key(), key->modifiers(), m_ui.RenamePicture->text().isEmpty());

@@ -1,23 +1,26 @@
 #pragma once
 
-#include "core/DirectorySettings.h"
-#include "core/ImageEdit.h"
-#include "core/IniFile.h"
 #include "viewer/KeyMap.h"
 #include "viewer/ViewerControls.h"
 
 #include <QMainWindow>
 
-#include <array>
+#include <memory>
 
 class AppPaths;
 class Messages;
 class SettingsStore;
+class ViewerCommandBar;
+class ViewerContext;
+class ViewerFileCommands;
+class ViewerPaging;
 struct AppState;
 
 // The main window: shows one picture of the picture list at a time, with
 // the buttons, keys and menus that page through the list and work on the
-// shown picture, the command bar of user buttons and the status bar.
+// shown picture, the command bar of user buttons and the status bar. The
+// window holds the controls and the key handling; each group of commands
+// lives in its own object beside it.
 class LumivoViewer : public QMainWindow {
     Q_OBJECT
 public:
@@ -26,9 +29,12 @@ public:
     ~LumivoViewer() override;
 
     const ViewerControls& controls() const { return m_ui; }
-    const DirectorySettings& sizes() const { return m_sizes; }
+    ViewerContext& context() { return *m_context; }
+    ViewerPaging& paging() { return *m_paging; }
+    ViewerFileCommands& fileCommands() { return *m_fileCommands; }
+    ViewerCommandBar& commandBar() { return *m_commandBar; }
     double zoomStep() const { return kZoomStep; }
-    bool keyPreview() const { return m_keyPreview; }
+    bool keyPreview() const;
 
     // Status panel texts, 1 to 5.
     QString panelText(int panel) const;
@@ -38,26 +44,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void startUp();
     void wireControls();
-    void setPanel(int panel, const QString& text);
     // Runs what a key of the window asks for; true when it acted.
     bool runKeyAction(KeyAction action);
-
-    AppState& m_state;
-    SettingsStore& m_settings;
-    const AppPaths& m_paths;
-    Messages& m_messages;
+    bool jumpBoxEvent(QEvent* event);
 
     ViewerControls m_ui;
-    DirectorySettings m_sizes;
-    IniFile m_ini;
-    // The picture of the main view, and those of the four small views.
-    ImageEdit m_edit;
-    std::array<ImageEdit, 4> m_smallEdits;
-    bool m_keyPreview = true;
-    const QEvent* m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
+    std::unique_ptr<ViewerContext> m_context;
+    ViewerPaging* m_paging = nullptr;
+    ViewerFileCommands* m_fileCommands = nullptr;
+    ViewerCommandBar* m_commandBar = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -42,8 +43,61 @@ void addRow(QGroupBox* box, std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
+namespace {
+
+// One menu item: its caption and shortcut as the menu table gives them.
+struct MenuItem {
+    QAction* ViewerControls::*action;
+    const char* caption;
+    QKeySequence shortcut;
+};
+
+struct Menu {
+    const char* title;
+    std::initializer_list<MenuItem> items;
+};
+
+} // namespace
+
+void ViewerControls::buildMenus(QMainWindow* window)
+{
+    const Menu menus[] = {
+        {"&File",
+         {{&ViewerControls::mnuEmail, "Send Email", QKeySequence(Qt::CTRL | Qt::Key_E)},
+          {&ViewerControls::mnuClearEm, "Clear Email List", QKeySequence(Qt::Key_F2)},
+          {&ViewerControls::mnuClearPrint, "Clear Print List", {}},
+          {&ViewerControls::mnuSave, "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+          {&ViewerControls::mnuSaveCropped, "Save Cropped", QKeySequence(Qt::CTRL | Qt::Key_T)},
+          {&ViewerControls::mnuSelectPictures, "Select Pictures", QKeySequence(Qt::Key_F12)},
+          {&ViewerControls::mnuSavePlayList, "Save Playlist", {}},
+          {&ViewerControls::mnuPrint, "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+          {&ViewerControls::mnuTwain, "Twian - Import", {}},
+          {&ViewerControls::nmuQuit, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
+        {"&Setup",
+         {{&ViewerControls::mnuBottonBar, "Button Bar Setup", {}},
+          {&ViewerControls::mnuThumb, "Thumbnail Setup", {}},
+          {&ViewerControls::mnuSelDirectories, "Configuration", QKeySequence(Qt::Key_F11)}}},
+        {"&Tools",
+         {{&ViewerControls::mnuRenamePics, "Rename Pictures", QKeySequence(Qt::CTRL | Qt::Key_R)},
+          {&ViewerControls::MnuWebPage, "Create Web Page", QKeySequence(Qt::CTRL | Qt::Key_W)},
+          {&ViewerControls::mnuTransfer, "Tranfer Pictures", QKeySequence(Qt::CTRL | Qt::Key_F)}}},
+        {"&Help",
+         {{&ViewerControls::mnuHelp, "Help", {}},
+          {&ViewerControls::mnuAbout, "About", {}}}},
+    };
+    for (const Menu& menu : menus) {
+        QMenu* m = window->menuBar()->addMenu(QString::fromLatin1(menu.title));
+        for (const MenuItem& item : menu.items) {
+            QAction* action = m->addAction(QString::fromLatin1(item.caption));
+            action->setShortcut(item.shortcut);
+            this->*item.action = action;
+        }
+    }
+}
+
 void ViewerControls::build(QMainWindow* window)
 {
+    buildMenus(window);
     auto* central = new QWidget(window);
     window->setCentralWidget(central);
     auto* columns = new QHBoxLayout(central);

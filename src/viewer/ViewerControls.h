@@ -8,6 +8,7 @@ class PagingButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QListView;
 class QMainWindow;
 class QPushButton;
@@ -49,9 +50,35 @@ struct ViewerControls {
     QCheckBox* AutoRename = nullptr;
     CommandBar* fpOutlookBar1 = nullptr;
 
+    // Menu bar: File.
+    QAction* mnuEmail = nullptr;
+    QAction* mnuClearEm = nullptr;
+    QAction* mnuClearPrint = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveCropped = nullptr;
+    QAction* mnuSelectPictures = nullptr;
+    QAction* mnuSavePlayList = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuTwain = nullptr;
+    QAction* nmuQuit = nullptr;
+    // Setup.
+    QAction* mnuBottonBar = nullptr;
+    QAction* mnuThumb = nullptr;
+    QAction* mnuSelDirectories = nullptr;
+    // Tools.
+    QAction* mnuRenamePics = nullptr;
+    QAction* MnuWebPage = nullptr;
+    QAction* mnuTransfer = nullptr;
+    // Help.
+    QAction* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
+
     QStatusBar* StatusBar1 = nullptr;
     QList<QLabel*> panels;   // status panels 1 to 5 at indices 0 to 4
 
     // Creates every control inside the window and lays them out.
     void build(QMainWindow* window);
+
+private:
+    void buildMenus(QMainWindow* window);
 };

@@ -1,0 +1,287 @@
+#include "viewer/ViewerCommandBar.h"
+
+#include "core/AppState.h"
+#include "core/ButtonBarConfig.h"
+#include "core/DerivedPictures.h"
+#include "core/Folders.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
+#include "viewer/ViewerContext.h"
+#include "viewer/ViewerControls.h"
+#include "viewer/ViewerPaging.h"
+#include "widgets/CommandBar.h"
+#include "widgets/ImageView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+
+// One picture-making command: marks it as running, shows its progress (busy
+// colours, state texts in panel 3, with pending events let run) and, unless
+// it succeeded, puts the colours and panel 3 back as they were when it ends.
+class ViewerCommandBar::Run {
+public:
+    explicit Run(ViewerContext& context)
+        : m_context(context), m_scope(context), m_panel3(context.panel(3)),
+          m_derived(context.state, context.messages, progress())
+    {
+        m_derived.setEmailCopyLedger(&context.ledger);
+    }
+    ~Run()
+    {
+        if (m_succeeded)
+            return;
+        if (m_busyShown)
+            m_context.setBusy(false);
+        if (m_textShown)
+            m_context.setPanel(3, m_panel3);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    DerivedPictures& derived() { return m_derived; }
+
+    // The command made what it should: ready colours when it showed busy
+    // ones, and a beep.
+    void succeeded()
+    {
+        m_succeeded = true;
+        if (m_busyShown) {
+            m_context.setBusy(false);
+            m_context.letEventsRun();
+        }
+        m_context.beep();
+    }
+
+private:
+    DerivedProgress progress()
+    {
+        return DerivedProgress{
+            [this] {
+                m_busyShown = true;
+                m_context.setBusy(true);
+                m_context.letEventsRun();
+            },
+            [this](const QString& text) {
+                m_textShown = true;
+                m_context.setPanel(3, text);
+                m_context.letEventsRun();
+            },
+        };
+    }
+
+    ViewerContext& m_context;
+    OperationScope m_scope;
+    const QString m_panel3;
+    bool m_busyShown = false;
+    bool m_textShown = false;
+    bool m_succeeded = false;
+    DerivedPictures m_derived;
+};
+
+ViewerCommandBar::ViewerCommandBar(ViewerContext& context, ViewerPaging& paging, QObject* parent)
+    : QObject(parent), m_context(context), m_paging(paging)
+{
+    const ViewerControls& ui = m_context.ui;
+    connect(ui.fpOutlookBar1, &CommandBar::itemClicked, this, [this](int, int item) { runButton(item); });
+    connect(ui.ToPrint, &QPushButton::clicked, this, [this] { printCurrent(); });
+    connect(ui.mnuClearEm, &QAction::triggered, this, [this] { clearEmailQueue(); });
+    connect(ui.mnuClearPrint, &QAction::triggered, this, [this] { clearPrintList(); });
+}
+
+void ViewerCommandBar::LoadButtonBar()
+{
+    m_context.ui.fpOutlookBar1->setVisible(true);
+    const ButtonBarConfig config(m_context.paths, m_context.settings, m_context.messages);
+    if (!config.LoadButtonBar(m_context.state))
+        return;
+    SetupOutlookBar();
+}
+
+void ViewerCommandBar::SetupOutlookBar()
+{
+    const QStringList unloadable =
+        SetupCommandBar(*m_context.ui.fpOutlookBar1, m_context.state.Buttons, m_context.paths);
+    if (unloadable.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString& file : unloadable)
+        shown.append(QDir::toNativeSeparators(file));
+    m_context.messages.show(
+        tr("These pictures of the command bar could not be loaded; their buttons show only their "
+           "captions:\n%1").arg(shown.join(QLatin1Char('\n'))),
+        Messages::Icon::Warning);
+}
+
+void ViewerCommandBar::AddToEmailQueue(const QString& path)
+{
+    QueueList& queue = m_context.state.EmailQueue;
+    queue.append(path);
+    m_context.setPanel(4, QString::number(queue.count()) + QStringLiteral(" Pictures in email queue "));
+}
+
+void ViewerCommandBar::AddToPrintList(const QString& path)
+{
+    QueueList& queue = m_context.state.PrintList;
+    queue.append(path);
+    m_context.setPanel(5, QString::number(queue.count()) + QStringLiteral(" Pictures in Print List "));
+}
+
+void ViewerCommandBar::clearEmailQueue()
+{
+    m_context.state.clearEmailQueue();
+    m_context.setPanel(4, QStringLiteral("0 Pictures to email "));
+}
+
+void ViewerCommandBar::clearPrintList()
+{
+    m_context.state.PrintList.reset();
+    m_context.setPanel(5, QStringLiteral("0 Pictures in print list "));
+}
+
+bool ViewerCommandBar::canStart() const
+{
+    return !m_context.operationRunning && !m_paging.isLoading();
+}
+
+void ViewerCommandBar::printCurrent()
+{
+    if (!canStart())
+        return;
+    const AppState& state = m_context.state;
+    Run run(m_context);
+    if (run.derived().CopyPictureTo(state.currentPath(), state.PrintDirectory).ok)
+        run.succeeded();
+}
+
+void ViewerCommandBar::runButton(int item)
+{
+    const AppState& state = m_context.state;
+    if (item < 0 || item + 1 > state.buttonCount() || !canStart())
+        return;
+    // A copy: the buttons may be reloaded while the command lets events run.
+    const UserButton button = state.Buttons.at(item + 1);
+
+    // The folder is made for every button type, before anything else.
+    CheckDir(button.path, m_context.messages);
+    if (state.PictureCount == 0) {
+        m_context.messages.show(QString::fromLatin1(kNoPicturesMessage));
+        return;
+    }
+    const QString current = state.currentPath();
+    if (current.isEmpty())
+        return;   // between two steps of the list: nothing is shown to act on
+
+    switch (ButtonBarConfig::actionFor(button)) {
+    case ButtonAction::Move:
+        move(button, current);
+        break;
+    case ButtonAction::Copy:
+        copyOrPrint(button, current, false);
+        break;
+    case ButtonAction::Print:
+        copyOrPrint(button, current, true);
+        break;
+    case ButtonAction::Email:
+        email(button, current);
+        break;
+    case ButtonAction::Web:
+        web(button, current);
+        break;
+    case ButtonAction::EmailHiRes:
+        // Nothing is made: the picture itself goes to the mail.
+        AddToEmailQueue(current);
+        break;
+    case ButtonAction::None:
+        break;
+    }
+}
+
+void ViewerCommandBar::copyOrPrint(const UserButton& button, const QString& current, bool toPrintList)
+{
+    Run run(m_context);
+    if (!run.derived().CopyPictureTo(current, button.path).ok)
+        return;
+    run.succeeded();
+    // The queues get the picture's own path, not the copy's.
+    if (!button.sendList)
+        return;
+    if (toPrintList)
+        AddToPrintList(current);
+    else
+        AddToEmailQueue(current);
+}
+
+void ViewerCommandBar::move(const UserButton& button, const QString& current)
+{
+    Run run(m_context);
+    const CopyOutcome outcome = run.derived().MovePictureTo(current, button.path);
+    if (!outcome.ok)
+        return;
+    // The list now names the picture at its new place; a move onto the
+    // picture itself changed nothing.
+    const QString moved = outcome.sameFile ? current : outcome.path;
+    if (moved != current) {
+        AppState& state = m_context.state;
+        state.PictureList[state.CurrentPicture] = moved;
+        if (m_context.editPath == current)
+            m_context.editPath = moved;
+        m_paging.forget(current);
+    }
+    run.succeeded();
+    if (button.sendList)
+        AddToEmailQueue(moved);
+}
+
+QImage ViewerCommandBar::shownPicture(const QString& current) const
+{
+    if (!m_context.viewShowsCurrent || m_context.editPath != current)
+        return {};
+    const ImageView& view = *m_context.ui.THBImage1;
+    const QImage& picture = view.picture();
+    if (!m_context.settings.flag(QStringLiteral("SendZoomed")))
+        return picture;
+    const QRect part = view.SizePicDisplayedPart().intersected(picture.rect());
+    return part.isEmpty() ? picture : picture.copy(part);
+}
+
+void ViewerCommandBar::email(const UserButton& button, const QString& current)
+{
+    const DirectorySettings& sizes = m_context.sizes;
+    const int width = button.resolution != 0 ? button.resolution : sizes.emailSize;
+    QString copy;
+    {
+        Run run(m_context);
+        // The copy is always made of the current picture: from what the view
+        // shows while it shows that picture, else from its file.
+        const QImage shown = shownPicture(current);
+        copy = shown.isNull()
+            ? run.derived().CreateEmailFileFromFile(current, button.path, width, sizes.jpegQuality)
+            : run.derived().CreateEmailFile(shown, current, button.path, width, sizes.jpegQuality);
+        if (copy.isEmpty())
+            return;
+        run.succeeded();
+    }
+    if (button.sendList)
+        AddToEmailQueue(copy);
+}
+
+void ViewerCommandBar::web(const UserButton& button, const QString& current)
+{
+    const DirectorySettings& sizes = m_context.sizes;
+    const WebCopySettings settings{{sizes.hiRes, sizes.medRes, sizes.lowRes, sizes.jpegQuality},
+                                   m_context.settings.flag(QStringLiteral("CopyOriganal"))};
+    WebCopiesResult result = WebCopiesResult::Failed;
+    {
+        Run run(m_context);
+        result = run.derived().CreateWebFiles(current, button.path, settings);
+        if (result == WebCopiesResult::NoPictures)
+            m_context.beep();
+        if (result != WebCopiesResult::Made)
+            return;
+        run.succeeded();
+    }
+    // The main view shows the picture as stored again, fitted; unsaved
+    // changes are dropped. Paging starts once the command has ended.
+    m_paging.Reload();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class ViewerContext;
+class ViewerPaging;
+struct UserButton;
+
+// The main window's command bar of user buttons and the commands that make
+// files from the current picture: the item clicks (copy, move, print copy,
+// e-mail copy, web copies, queueing the picture for mail), the Print button
+// and the two menu items that empty the e-mail queue and the print list.
+//
+// A picture-making command runs to its end on the window thread. While it
+// lets pending events run (user input excluded) it is marked as running, so
+// paging and other such commands wait for it. A click that arrives while
+// another such command runs, or while paging still loads the picture asked
+// for last, is ignored: the current picture is then not settled yet, and the
+// user clicks again once it is shown.
+class ViewerCommandBar : public QObject {
+    Q_OBJECT
+public:
+    // Connects the bar, the Print button and the two queue-clearing menu items.
+    ViewerCommandBar(ViewerContext& context, ViewerPaging& paging, QObject* parent = nullptr);
+
+    // Shows the bar, reads the user buttons from LMV.INI and rebuilds the
+    // bar from them. Without definitions in the file the buttons and the bar
+    // stay as they are.
+    void LoadButtonBar();
+    // Builds the bar's page from the buttons of the shared state; item
+    // pictures that cannot be loaded are reported together in one message.
+    void SetupOutlookBar();
+
+    // Appends to a queue and shows its new count in status panel 4 or 5.
+    void AddToEmailQueue(const QString& path);
+    void AddToPrintList(const QString& path);
+
+    // What the controls run.
+    void runButton(int item);     // a click on bar item 0..n-1
+    void printCurrent();          // the Print button: a copy into the print folder
+    void clearEmailQueue();       // "Clear Email List"
+    void clearPrintList();        // "Clear Print List"
+
+private:
+    class Run;
+
+    bool canStart() const;
+    void copyOrPrint(const UserButton& button, const QString& current, bool toPrintList);
+    void move(const UserButton& button, const QString& current);
+    void email(const UserButton& button, const QString& current);
+    void web(const UserButton& button, const QString& current);
+    // The picture the main view shows, cut to its shown part when the
+    // SendZoomed setting asks for it; null when the view does not show the
+    // current picture in full.
+    QImage shownPicture(const QString& current) const;
+
+    ViewerContext& m_context;
+    ViewerPaging& m_paging;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/DirectorySettings.h"
+#include "core/EmailCopyLedger.h"
+#include "core/ImageEdit.h"
+#include "core/IniFile.h"
+
+#include <QString>
+
+class AppPaths;
+class Messages;
+class SettingsStore;
+struct AppState;
+struct ViewerControls;
+
+// What the main window's command groups share: the program's state and
+// stores, the window's controls, the working copy of the shown picture, the
+// folder and size settings, and the status and busy display.
+class ViewerContext {
+public:
+    ViewerContext(AppState& state, SettingsStore& settings, const AppPaths& paths, Messages& messages,
+                  ViewerControls& ui);
+
+    AppState& state;
+    SettingsStore& settings;
+    const AppPaths& paths;
+    Messages& messages;
+    ViewerControls& ui;
+
+    // The working copy: the shown picture as loaded, with the edits made
+    // since. editPath names the file it was loaded from; empty while it holds
+    // no picture of the list (start picture, a failed load).
+    ImageEdit edit;
+    QString editPath;
+    // True while the main view shows the full picture of editPath (not a
+    // preview, not another picture).
+    bool viewShowsCurrent = false;
+
+    DirectorySettings sizes;
+    IniFile ini;
+    EmailCopyLedger ledger;
+
+    // Status bar panels 1 to 5.
+    void setPanel(int panel, const QString& text);
+    QString panel(int panel) const;
+    // Busy (red) or ready (cyan) colours of the Next and Previous buttons.
+    void setBusy(bool busy);
+    bool isBusyColour() const { return m_busyColour; }
+    // Lets pending paint and timer events run, but no user input, so that a
+    // running command is never re-entered by a click or key.
+    void letEventsRun();
+    void beep();
+    // Reloads the folder and size settings into sizes and the shared state.
+    void loadDirectorySettings();
+
+    // Key preview: the window sees its keys before its controls. Off while
+    // the jump box has the focus or a name is edited in the rename box.
+    bool keyPreview = true;
+
+    // Set while a picture-making command runs: paging and other such
+    // commands wait for it to end.
+    bool operationRunning = false;
+
+private:
+    bool m_busyColour = false;
+};
+
+// Marks a picture-making command as running for its lifetime.
+class OperationScope {
+public:
+    explicit OperationScope(ViewerContext& context) : m_context(context) { m_context.operationRunning = true; }
+    ~OperationScope() { m_context.operationRunning = false; }
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+private:
+    ViewerContext& m_context;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// Small pictures and picture files made by the tests themselves.
+namespace TestPictures {
+
+// The picture encoded as JPEG.
+QByteArray jpegBytes(const QImage& picture, int quality = 95);
+// The JPEG with an Exif block holding only the orientation tag, right after
+// the start marker, as cameras write it.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation);
+// A PNG chunk: length, type, data and the CRC-32 of type and data.
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
+
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Four flat quarters: red, green / blue, white.
+QImage quarters(int width = 64, int height = 32);
+// A picture in which neighbouring pixels differ, for exact comparisons.
+QImage pattern(int width, int height);
+
+// Colours equal within a tolerance per channel (JPEG changes them a little).
+bool near(QRgb a, QRgb b, int tolerance = 40);
+// The colour near each corner, inset so that JPEG edges do not matter:
+// top left, top right, bottom left, bottom right.
+QList<QRgb> cornerColours(const QImage& picture);
+
+} // namespace TestPictures

@@ -1,0 +1,455 @@
+#include "ViewerHarness.h"
+
+#include "core/EmailCopyLedger.h"
+#include "core/ProgramFiles.h"
+#include "support/TestPictures.h"
+#include "viewer/PagingButton.h"
+#include "viewer/ViewerCommandBar.h"
+#include "viewer/ViewerControls.h"
+#include "widgets/CommandBar.h"
+#include "widgets/ImageView.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// The buttons every test gets, as items 0 to 9 of the bar.
+enum Item {
+    CopyQueued,
+    MoveQueued,
+    PrintQueued,
+    EmailQueued,       // own resolution 80
+    EmailDefaultSize,  // resolution 0: the EmailSize setting
+    Web,
+    EmailHiRes,
+    LowerCaseEmail,    // "email" is no button type
+    CopyOntoItself,
+    MoveOntoItself,
+    ButtonCount
+};
+
+struct ButtonDef {
+    const char* name;
+    QString folder;
+    const char* type;
+    bool sendList;
+    int resolution;
+};
+
+constexpr int kEmailSize = 200;
+constexpr QSize kPictureSize(400, 300);
+
+// The stored width by the resize rule: the height from the original's aspect,
+// a half going to the even neighbour.
+QSize ruleSize(QSize original, int width)
+{
+    return {width, int(std::nearbyint(double(original.height()) / original.width() * width))};
+}
+
+class Fixture {
+public:
+    explicit Fixture(bool installIcons = true)
+    {
+        QDir().mkpath(h.paths.programFolder());
+        if (installIcons) {
+            QVERIFY2(InstallProgramFiles(h.paths), "the command-bar pictures could not be installed");
+        } else {
+            // Files that are no pictures: the window's first-start copy
+            // leaves them alone, and the bar cannot load them.
+            QDir().mkpath(h.paths.imagesFolder());
+            for (const char* name : {"Move.ico", "MoveEM.ico", "Copy.ico", "CopyEM.ico", "Web.ico", "WebEM.ico",
+                                     "Em.ico", "EMList.ico", "EMHR.ico", "Print.ico", "PrintEM.ico"})
+                QVERIFY(TestPictures::writeFile(h.paths.imagesFolder() + QLatin1Char('/') + QLatin1String(name),
+                                                "not a picture"));
+        }
+        h.settings->setNumber(QStringLiteral("EmailSize"), kEmailSize);
+        h.settings->setNumber(QStringLiteral("HiRes"), 90);
+        h.settings->setNumber(QStringLiteral("MedRes"), 60);
+        h.settings->setNumber(QStringLiteral("LowRes"), 30);
+        h.settings->setNumber(QStringLiteral("JQuality"), 90);
+        picture = h.dir.filePath(QStringLiteral("pics/holiday.2004.jpg"));
+        writeButtons(standardButtons());
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        QVERIFY(TestPictures::writeFile(picture, TestPictures::jpegBytes(
+                                                     TestPictures::quarters(kPictureSize.width(),
+                                                                            kPictureSize.height()))));
+        second = h.makePicture(QStringLiteral("pics/second.jpg"));
+        bytes = TestPictures::readFile(picture);
+    }
+
+    QString out(const QString& name) const { return h.dir.filePath(QStringLiteral("out/") + name); }
+    QString picturesFolder() const { return QFileInfo(picture).absolutePath(); }
+
+    QList<ButtonDef> standardButtons() const
+    {
+        return {
+            {"Copy", out("copy"), "Copy", true, 0},
+            {"Move", out("move"), "Move", true, 0},
+            {"Print", out("print"), "Print", true, 0},
+            {"Mail", out("mail"), "Email", true, 80},
+            {"Mail default", out("maildefault"), "Email", false, 0},
+            {"Web", out("web"), "Web", false, 0},
+            {"Hi-Res", QString(), "Email Hi-Res", false, 0},
+            {"Odd", out("odd"), "email", false, 0},
+            {"Copy here", picturesFolder(), "Copy", false, 0},
+            {"Move here", picturesFolder() + QLatin1Char('/'), "Move", false, 0},
+        };
+    }
+
+    void writeButtons(const QList<ButtonDef>& buttons) const
+    {
+        QString text = QStringLiteral("[Buttons]\nNumButtons=%1\n").arg(buttons.size());
+        for (int k = 1; k <= buttons.size(); ++k) {
+            const ButtonDef& b = buttons.at(k - 1);
+            text += QStringLiteral("ButtonName%1=%2\nButtonPath%1=%3\nButtonType%1=%4\n"
+                                   "SendList%1=%5\nResolution%1=%6\nQuality%1=80\n")
+                        .arg(k)
+                        .arg(QLatin1String(b.name), b.folder, QLatin1String(b.type))
+                        .arg(b.sendList ? 1 : 0)
+                        .arg(b.resolution);
+        }
+        QVERIFY(TestPictures::writeFile(h.paths.iniFile(), text.toUtf8()));
+    }
+
+    // Opens the window and, when asked, shows the first of the two pictures.
+    bool open(bool withPictures = true)
+    {
+        h.open();
+        if (!QTest::qWaitForWindowExposed(h.window.get()))
+            return false;
+        if (!withPictures)
+            return true;
+        h.setList({picture, second});
+        QTest::mouseClick(h.window->controls().NextPicture, Qt::LeftButton);
+        return h.waitShown(picture) && !h.window->paging().isLoading();
+    }
+
+    CommandBar& bar() const { return *h.window->controls().fpOutlookBar1; }
+    void click(int item) const { QTest::mouseClick(bar().itemButton(item), Qt::LeftButton); }
+    ViewerContext& context() const { return h.window->context(); }
+
+    ViewerHarness h;
+    QString picture;
+    QString second;
+    QByteArray bytes;
+};
+
+} // namespace
+
+class TestCommandBarClicks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void barIsBuiltAtStartUp()
+    {
+        Fixture f;
+        QVERIFY(f.open(false));
+        QCOMPARE(f.bar().itemCount(), int(ButtonCount));
+        QCOMPARE(f.bar().pageCaption(), QStringLiteral("User Buttons"));
+        QVERIFY(f.bar().itemHasPicture(Web));
+        QVERIFY(!f.bar().itemHasPicture(LowerCaseEmail));
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void unloadableBarPicturesReportedOnce()
+    {
+        Fixture f(false);
+        QVERIFY(f.open(false));
+        QCOMPARE(f.h.messages.count(), 1);
+        for (const char* file : {"CopyEM.ico", "MoveEM.ico", "PrintEM.ico", "EMList.ico", "Em.ico", "Web.ico",
+                                 "EMHR.ico", "Copy.ico", "Move.ico"})
+            QVERIFY2(f.h.messages.last().contains(QLatin1String(file)), file);
+        QCOMPARE(f.bar().itemCount(), int(ButtonCount));
+        QCOMPARE(f.bar().itemCaption(Web), QStringLiteral("Web"));
+    }
+
+    void reloadKeepsOrReplacesBar()
+    {
+        Fixture f;
+        QVERIFY(f.open(false));
+        QVERIFY(TestPictures::writeFile(f.h.paths.iniFile(), "[Other]\nKey=1\n"));
+        f.h.window->commandBar().LoadButtonBar();
+        QCOMPARE(f.bar().itemCount(), int(ButtonCount));
+        QCOMPARE(f.h.state.buttonCount(), int(ButtonCount));
+
+        f.writeButtons({{"Only", f.out("only"), "Copy", false, 0}});
+        f.h.window->commandBar().LoadButtonBar();
+        QCOMPARE(f.bar().itemCount(), 1);
+        QCOMPARE(f.bar().itemCaption(0), QStringLiteral("Only"));
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void emptyListMakesFolderAndShowsMessageOnce_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Copy") << int(CopyQueued) << "copy";
+        QTest::newRow("Move") << int(MoveQueued) << "move";
+        QTest::newRow("Email") << int(EmailQueued) << "mail";
+        QTest::newRow("Web") << int(Web) << "web";
+        QTest::newRow("unknown type") << int(LowerCaseEmail) << "odd";
+    }
+
+    void emptyListMakesFolderAndShowsMessageOnce()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, folder);
+        Fixture f;
+        QVERIFY(f.open(false));
+        f.click(item);
+        QVERIFY(QFileInfo(f.out(folder)).isDir());
+        QVERIFY(QDir(f.out(folder)).isEmpty());
+        QCOMPARE(f.h.messages.texts(), QStringList{QString::fromLatin1(kNoPicturesMessage)});
+        QCOMPARE(f.h.state.EmailQueue.count(), 0);
+    }
+
+    void unknownTypeOnlyMakesFolder()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.click(LowerCaseEmail);
+        QVERIFY(QFileInfo(f.out(QStringLiteral("odd"))).isDir());
+        QVERIFY(QDir(f.out(QStringLiteral("odd"))).isEmpty());
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    // Copy and Print queue the picture's own path, Email Hi-Res makes nothing.
+    void queueingButtons_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("onEmailQueue");
+        QTest::addColumn<QString>("copyFolder");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("panelText");
+        QTest::newRow("Copy") << int(CopyQueued) << true << "copy" << 4 << "1 Pictures in email queue ";
+        QTest::newRow("Print") << int(PrintQueued) << false << "print" << 5 << "1 Pictures in Print List ";
+        QTest::newRow("Email Hi-Res") << int(EmailHiRes) << true << QString() << 4
+                                      << "1 Pictures in email queue ";
+    }
+
+    void queueingButtons()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, onEmailQueue);
+        QFETCH(QString, copyFolder);
+        QFETCH(int, panel);
+        QFETCH(QString, panelText);
+        Fixture f;
+        QVERIFY(f.open());
+        f.click(item);
+
+        const QueueList& queued = onEmailQueue ? f.h.state.EmailQueue : f.h.state.PrintList;
+        const QueueList& other = onEmailQueue ? f.h.state.PrintList : f.h.state.EmailQueue;
+        QCOMPARE(queued.entries(), QStringList{f.picture});
+        QCOMPARE(other.count(), 0);
+        QCOMPARE(f.h.panel(panel), panelText);
+        if (!copyFolder.isEmpty())
+            QCOMPARE(TestPictures::readFile(f.out(copyFolder + QStringLiteral("/holiday.2004.jpg"))), f.bytes);
+        QCOMPARE(f.h.state.PictureList.first(), f.picture);
+        QVERIFY(!f.context().isBusyColour());
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void moveReplacesEntryAndRemovesSource()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.click(MoveQueued);
+        const QString moved = f.out(QStringLiteral("move/holiday.2004.jpg"));
+        QCOMPARE(TestPictures::readFile(moved), f.bytes);
+        QVERIFY(!QFileInfo::exists(f.picture));
+        QCOMPARE(f.h.state.PictureList, QStringList({moved, f.second}));
+        QCOMPARE(f.h.state.EmailQueue.entries(), QStringList{moved});
+        QCOMPARE(f.h.panel(4), QStringLiteral("1 Pictures in email queue "));
+        QCOMPARE(f.context().editPath, moved);
+        QCOMPARE(f.h.messages.count(), 0);
+
+        // Paging reads the picture from its new place.
+        f.h.window->paging().Reload();
+        QVERIFY(f.h.waitShown(moved));
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void moveWhoseCopyFailsKeepsSource()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        // A folder in the way of the copy's name.
+        QVERIFY(QDir().mkpath(f.out(QStringLiteral("move/holiday.2004.jpg"))));
+        const QString panel3 = f.h.panel(3);
+        f.click(MoveQueued);
+        QCOMPARE(TestPictures::readFile(f.picture), f.bytes);
+        QCOMPARE(f.h.state.PictureList, QStringList({f.picture, f.second}));
+        QCOMPARE(f.h.state.EmailQueue.count(), 0);
+        QCOMPARE(f.h.messages.count(), 1);
+        QCOMPARE(f.h.panel(3), panel3);
+        QVERIFY(!f.context().isBusyColour());
+    }
+
+    void targetIsSourceLeavesItIdentical_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::newRow("Copy") << int(CopyOntoItself);
+        QTest::newRow("Move, folder with a trailing separator") << int(MoveOntoItself);
+    }
+
+    void targetIsSourceLeavesItIdentical()
+    {
+        QFETCH(int, item);
+        Fixture f;
+        QVERIFY(f.open());
+        f.click(item);
+        QCOMPARE(TestPictures::readFile(f.picture), f.bytes);
+        QCOMPARE(f.h.state.PictureList, QStringList({f.picture, f.second}));
+        QCOMPARE(QDir(f.picturesFolder()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void emailCopyAtWidthInLedger_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("button resolution, queued") << int(EmailQueued) << "mail" << 80 << true;
+        QTest::newRow("resolution 0 takes EmailSize") << int(EmailDefaultSize) << "maildefault"
+                                                      << kEmailSize << false;
+    }
+
+    void emailCopyAtWidthInLedger()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, folder);
+        QFETCH(int, width);
+        QFETCH(bool, queued);
+        Fixture f;
+        QVERIFY(f.open());
+        f.click(item);
+
+        const QString copy = f.out(folder + QStringLiteral("/holidayEM.jpg"));
+        QCOMPARE(QImage(copy).size(), ruleSize(kPictureSize, width));
+        QVERIFY(EmailCopyLedger::forProgram(f.h.paths).entries().contains(copy));
+        QCOMPARE(f.h.state.EmailQueue.entries(), queued ? QStringList{copy} : QStringList());
+        QCOMPARE(f.h.panel(3), QStringLiteral("Completed/Ready"));
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void emailWithSendZoomedTakesShownPart()
+    {
+        Fixture f;
+        f.h.settings->setFlag(QStringLiteral("SendZoomed"), true);
+        QVERIFY(f.open());
+        ImageView& view = *f.h.window->controls().THBImage1;
+        view.setZoom(8.0);
+        view.centreOn(QPointF(40, 30));
+        const QRect part = view.SizePicDisplayedPart();
+        // Only the red top left quarter is shown.
+        QVERIFY(part.right() < kPictureSize.width() / 2 && part.bottom() < kPictureSize.height() / 2);
+        f.click(EmailDefaultSize);
+
+        const QImage copy(f.out(QStringLiteral("maildefault/holidayEM.jpg")));
+        QCOMPARE(copy.size(), ruleSize(part.size(), kEmailSize));
+        for (const QRgb colour : TestPictures::cornerColours(copy))
+            QVERIFY(TestPictures::near(colour, qRgb(255, 0, 0)));
+    }
+
+    void webWritesThreeCopiesAndReloads()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.click(Web);
+        const QList<std::pair<QString, int>> copies{
+            {QStringLiteral("holidayHR.jpg"), 90}, {QStringLiteral("holidayMR.jpg"), 60},
+            {QStringLiteral("holidayLR.jpg"), 30}};
+        for (const auto& [name, width] : copies)
+            QCOMPARE(QImage(f.out(QStringLiteral("web/") + name)).width(), width);
+        QVERIFY(!QFileInfo::exists(f.out(QStringLiteral("web/holiday.2004.jpg"))));   // CopyOriganal unset
+        QCOMPARE(f.h.panel(3), QStringLiteral("Completed/Ready"));
+        QVERIFY(!f.context().isBusyColour());
+        QVERIFY(f.h.waitShown(f.picture));
+        QTRY_VERIFY(!f.h.window->paging().isLoading());
+        QCOMPARE(f.h.state.EmailQueue.count(), 0);
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void clearQueues_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("clearedText");
+        QTest::newRow("Clear Email List") << int(EmailHiRes) << true << 4 << "0 Pictures to email ";
+        QTest::newRow("Clear Print List") << int(PrintQueued) << false << 5 << "0 Pictures in print list ";
+    }
+
+    void clearQueues()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, email);
+        QFETCH(int, panel);
+        QFETCH(QString, clearedText);
+        Fixture f;
+        QVERIFY(f.open());
+        const QueueList& queue = email ? f.h.state.EmailQueue : f.h.state.PrintList;
+        f.click(item);
+        f.click(item);
+        QCOMPARE(queue.count(), 2);
+        QVERIFY(f.h.panel(panel).startsWith(QStringLiteral("2 Pictures in ")));
+
+        const ViewerControls& ui = f.h.window->controls();
+        (email ? ui.mnuClearEm : ui.mnuClearPrint)->trigger();
+        QCOMPARE(f.h.panel(panel), clearedText);
+        QCOMPARE(queue.count(), 0);
+        if (email)
+            QCOMPARE(f.h.state.EmailCaptionText, QStringList{QString()});
+
+        // The next append uses element 0 again.
+        f.click(item);
+        QCOMPARE(queue.items(), QStringList{f.picture});
+    }
+
+    void toPrintCopiesIntoPrintDirectory()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        QTest::mouseClick(f.h.window->controls().ToPrint, Qt::LeftButton);
+        QCOMPARE(TestPictures::readFile(f.h.dir.filePath(QStringLiteral("print/holiday.2004.jpg"))), f.bytes);
+        QCOMPARE(f.h.state.PrintList.count(), 0);
+        QVERIFY(!f.context().isBusyColour());
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+
+    void toPrintWithEmptyListShowsMessage()
+    {
+        Fixture f;
+        QVERIFY(f.open(false));
+        const QString sheet = f.h.window->controls().NextPicture->styleSheet();
+        const bool busy = f.context().isBusyColour();
+        QTest::mouseClick(f.h.window->controls().ToPrint, Qt::LeftButton);
+        QCOMPARE(f.h.messages.texts(), QStringList{QString::fromLatin1(kNoPicturesMessage)});
+        QCOMPARE(f.h.window->controls().NextPicture->styleSheet(), sheet);
+        QCOMPARE(f.context().isBusyColour(), busy);
+        QVERIFY(QDir(f.h.dir.filePath(QStringLiteral("print"))).isEmpty());
+    }
+
+    void clickWhileOperationRunsIsIgnored()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        {
+            const OperationScope running(f.context());
+            f.click(CopyQueued);
+        }
+        QVERIFY(!QFileInfo::exists(f.out(QStringLiteral("copy"))));
+        QCOMPARE(f.h.state.EmailQueue.count(), 0);
+        QCOMPARE(f.h.messages.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestCommandBarClicks)
+#include "tst_commandbarclicks.moc"

@@ -1,0 +1,210 @@
+#include "ViewerHarness.h"
+
+#include "viewer/ViewerContext.h"
+#include "viewer/ViewerControls.h"
+#include "widgets/ImageView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+class TestPaging : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstNextShowsFirstPicture()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(5);
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        h.state.CurrentPicture = 3;   // a picker resets the list: entry 0 comes first
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        QCOMPARE(h.panel(1), QStringLiteral("1\\5"));
+        QCOMPARE(h.panel(3), QStringLiteral("Ready"));
+        QVERIFY(!w.context().isBusyColour());
+        QVERIFY(h.state.ListReady);
+        QCOMPARE(w.controls().ToPrint->toolTip(), h.state.PrintDirectory);
+        QCOMPARE(w.context().edit.Width(), 320);
+    }
+
+    void stepsAndWraps_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("jump");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("jumpAfter");
+        QTest::newRow("next") << 1 << true << "" << 2 << "";
+        QTest::newRow("next wraps") << 4 << true << "" << 0 << "";
+        QTest::newRow("previous") << 2 << false << "" << 1 << "";
+        QTest::newRow("previous wraps") << 0 << false << "" << 4 << "";
+        QTest::newRow("jump") << 1 << true << "4" << 3 << "";
+        QTest::newRow("jump back") << 3 << false << "2" << 1 << "";
+        QTest::newRow("jump half") << 0 << true << "3.5" << 2 << "";
+        QTest::newRow("jump kept at the end") << 4 << true << "3" << 0 << "3";
+        QTest::newRow("not a number") << 2 << true << "x" << 2 << "";
+    }
+
+    void stepsAndWraps()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        QFETCH(QString, jump);
+        QFETCH(int, to);
+        QFETCH(QString, jumpAfter);
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(5);
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        h.state.CurrentPicture = from;
+        w.controls().JumpTo->setText(jump);
+        forward ? w.paging().Next() : w.paging().Previous();
+        QVERIFY(h.waitShown(pictures[to]));
+        QCOMPARE(h.state.CurrentPicture, to);
+        QCOMPARE(w.controls().JumpTo->text(), jumpAfter);
+        QCOMPARE(h.panel(1), QStringLiteral("%1\\5").arg(to + 1));
+    }
+
+    void emptyListAsksForPictures()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        h.state.ListReady = true;
+        w.paging().Next();
+        QCOMPARE(h.messages.last(), QString::fromLatin1(kNoPicturesMessage));
+        QVERIFY(w.context().isBusyColour());
+        h.messages.clear();
+        h.state.ListReady = false;   // a fresh empty list: the first-picture path
+        w.paging().Previous();
+        QCOMPARE(h.panel(1), QStringLiteral("1\\0"));
+        QVERIFY(h.messages.texts().isEmpty());
+    }
+
+    void unreadablePictureKeepsTheOldOne()
+    {
+        ViewerHarness h;
+        QStringList pictures = h.makePictures(2);
+        const QString broken = h.dir.filePath(QStringLiteral("broken.jpg"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        pictures.insert(1, broken);
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        w.paging().Next();
+        QTRY_VERIFY_WITH_TIMEOUT(!h.messages.texts().isEmpty(), 10000);
+        QVERIFY(h.messages.last().startsWith(QStringLiteral("Error loading Imagefile '") + broken
+                                             + QStringLiteral("'\r\n")));
+        QCOMPARE(h.panel(3), QStringLiteral("Loading Picture"));
+        QVERIFY(w.context().isBusyColour());
+        QCOMPARE(w.context().editPath, pictures[0]);   // the old picture stays
+        QCOMPARE(h.state.CurrentPicture, 1);
+        w.paging().Next();                               // steps on from the failed entry
+        QVERIFY(h.waitShown(pictures[2]));
+    }
+
+    // The neighbours are decoded ahead: Next shows the picture at once.
+    void prefetchedNeighbourShowsAtOnce()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(4, QSize(1600, 1200));
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), 10000);
+        w.paging().Next();
+        QCOMPARE(w.context().editPath, pictures[1]);    // no wait at all
+        QVERIFY(w.context().viewShowsCurrent);
+        QVERIFY(w.paging().loader().cachedCount() <= 3);
+    }
+
+    // Two quick presses move two pictures, and a slow load never replaces
+    // the newer picture.
+    void quickPressesCountAndLateLoadsAreDropped()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(6, QSize(2400, 1800));
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        w.controls().JumpTo->setText(QStringLiteral("4"));
+        w.paging().Next();   // a jump: not prefetched
+        w.paging().Next();
+        QCOMPARE(h.state.CurrentPicture, 4);
+        QVERIFY(h.waitShown(pictures[4]));
+        QTest::qWait(300);
+        QCOMPARE(w.context().editPath, pictures[4]);
+        QCOMPARE(h.panel(2), pictures[4]);
+    }
+
+    void reloadShowsTheFileAsStored()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(3);
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        h.makePicture(QStringLiteral("pic00.jpg"), QSize(200, 100), Qt::blue);   // changed outside
+        w.paging().Reload();
+        QTRY_COMPARE_WITH_TIMEOUT(w.context().edit.Width(), 200, 10000);
+        QCOMPARE(w.controls().THBImage1->picture().width(), 200);
+    }
+
+    void regionWithAListedPathJumpsThere()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(4);
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        ImageView& view = *w.controls().THBImage1;
+        const int other = view.addRegion({{0, 0}, {10, 0}, {10, 10}}, QStringLiteral("/not/listed.jpg"));
+        const int id = view.addRegion({{0, 0}, {10, 0}, {10, 10}}, pictures[2]);
+        emit view.pointerOverRegion(other, 1, 1);
+        QCOMPARE(h.state.CurrentPicture, 0);
+        emit view.pointerOverRegion(id, 1, 1);
+        QVERIFY(h.waitShown(pictures[2]));
+        QCOMPARE(view.regionCount(), 0);
+    }
+
+    void thumbnailModeFillsTheStripNewestFirst()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(4);
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+        w.controls().Tab1->setCurrentIndex(1);
+        const QImage before = w.controls().THBImage1->picture();
+        for (int i = 0; i < 3; ++i) {
+            w.paging().Next();
+            QTRY_COMPARE_WITH_TIMEOUT(h.panel(2), pictures[i + 1], 10000);
+        }
+        const QList<ImageView*>& strip = w.controls().smallViews;
+        auto colourOf = [](const ImageView* v) {
+            const QImage& p = v->picture();
+            return p.isNull() ? QColor() : p.pixelColor(p.width() - 1, p.height() - 1);
+        };
+        for (int i = 0; i < 3; ++i) {
+            const int expected = ((3 - i) * 37) % 360;
+            QVERIFY2(qAbs(colourOf(strip[i]).hue() - expected) <= 8, qPrintable(QString::number(i)));
+        }
+        QVERIFY(strip[3]->picture().isNull());
+        QCOMPARE(w.controls().THBImage1->picture(), before);   // the main view is not touched
+    }
+};
+
+QTEST_MAIN(TestPaging)
+#include "tst_paging.moc"
