@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +52,12 @@ void LumivoViewer::startUp()
 {
     ViewerContext& context = *m_context;
     AppState& state = context.state;
+    const QString programFolder = context.paths.programFolder();
+    if (!QDir().mkpath(programFolder) || !QFileInfo(programFolder).isWritable())
+        context.messages.show(QStringLiteral("The program folder %1 cannot be written. Lumivo shows your "
+                                             "pictures, but cannot keep its buttons, play lists and last "
+                                             "pictures.").arg(QDir::toNativeSeparators(programFolder)),
+                              Messages::Icon::Warning);
     state.ListReady = false;
     state.EmailQueue.reset();
     state.PrintList.reset();

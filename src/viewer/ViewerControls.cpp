@@ -192,8 +192,10 @@ void ViewerControls::build(QMainWindow* window)
         auto* panel = new QLabel(StatusBar1);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        if (i == 1)
-            StatusBar1->addWidget(panel, 1);
+        // Position and path on the left, the path taking the spare room;
+        // state and queue counts on the right.
+        if (i < 2)
+            StatusBar1->addWidget(panel, i == 1 ? 1 : 0);
         else
             StatusBar1->addPermanentWidget(panel);
         panels.append(panel);

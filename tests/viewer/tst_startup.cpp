@@ -114,6 +114,23 @@ private slots:
         QCOMPARE(c.mnuClearEm->shortcut(), QKeySequence(Qt::Key_F2));
     }
 
+    // A program folder that cannot be made: one clear message, and the
+    // window still starts and pages.
+    void programFolderThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("file"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        const AppPaths paths = AppPaths::underFolder(blocker + QStringLiteral("/program"));
+        RecordingMessages messages;
+        AppState state;
+        SettingsStore settings(paths.settingsFile());
+        LumivoViewer w(state, settings, paths, messages);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.last().contains(QStringLiteral("cannot be written")));
+        QVERIFY(!w.controls().THBImage1->picture().isNull());
+    }
+
     void windowResizesItsControls()
     {
         ViewerHarness h;
