@@ -6,7 +6,8 @@
 // JPEG quality 90 and has what makes real photographs costly to decode:
 // smooth gradients, hard edges, fine texture and sensor-like noise. The
 // pictures depend only on their number, so every run makes the same files.
-// Files that already exist are kept.
+// Files that already exist are kept; the missing ones are made side by side,
+// one per processor.
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -170,6 +174,27 @@ QImage makePicture(int number)
     return picture;
 }
 
+// Writes picture `number` into the folder unless it is there; false on failure.
+bool writePicture(const QString& folder, int number, std::mutex& output)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(number, 2, 10, QChar('0')));
+    if (QFileInfo::exists(path))
+        return true;
+    const QString partial = path + QStringLiteral(".part");
+    QImageWriter writer(partial, "jpeg");
+    writer.setQuality(kQuality);
+    const bool written = writer.write(makePicture(number)) && QDir().rename(partial, path);
+    const std::lock_guard lock(output);
+    if (!written) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        QFile::remove(partial);
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,19 +209,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    for (int number = 1; number <= count; ++number) {
-        const QString path = QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(number, 2, 10, QChar('0')));
-        if (QFileInfo::exists(path))
-            continue;
-        const QString partial = path + QStringLiteral(".part");
-        QImageWriter writer(partial, "jpeg");
-        writer.setQuality(kQuality);
-        if (!writer.write(makePicture(number)) || !QDir().rename(partial, path)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-            QFile::remove(partial);
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
+    std::atomic<int> nextNumber{1};
+    std::atomic<bool> failed{false};
+    std::mutex output;
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, count);
+    std::vector<std::jthread> threads;
+    for (int worker = 0; worker < workers; ++worker) {
+        threads.emplace_back([&] {
+            for (int number = nextNumber++; number <= count && !failed; number = nextNumber++) {
+                if (!writePicture(folder, number, output))
+                    failed = true;
+            }
+        });
     }
-    return 0;
+    threads.clear();   // joins
+    return failed ? 1 : 0;
 }

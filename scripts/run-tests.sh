@@ -14,4 +14,16 @@ export XDG_CACHE_HOME="$work/home/.cache"
 export QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 cd "$build"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+ctest_args=(--output-on-failure --timeout 600 -j "$(nproc)")
+if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+  # A D-Bus session of its own with an unlocked keyring: the tests of the
+  # mail password talk to a real secret service (they require one when
+  # LUMIVO_TEST_KEYRING is set). The keyring ends with the session.
+  export LUMIVO_TEST_KEYRING=1
+  dbus-run-session -- sh -c \
+    'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec ctest "$@"' \
+    sh "${ctest_args[@]}"
+else
+  echo "run-tests: dbus-run-session or gnome-keyring-daemon missing; secret-service tests are skipped" >&2
+  ctest "${ctest_args[@]}"
+fi

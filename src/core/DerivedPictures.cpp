@@ -52,20 +52,25 @@ bool DerivedPictures::makeFolder(const QString& folder)
     return false;
 }
 
-CopyOutcome DerivedPictures::CopyPictureTo(const QString& picture, const QString& folder)
+bool DerivedPictures::startCopy(const QString& folder)
 {
-    CopyOutcome outcome;
     // The print folder setting is tested for every caller, not only for printing.
     if (m_state.PrintDirectory.isEmpty()) {
         report(QString::fromLatin1(kNoPrintFolderMessage));
-        return outcome;
+        return false;
     }
     if (m_state.PictureCount == 0) {
         report(QString::fromLatin1(kNoPicturesMessage));
-        return outcome;
+        return false;
     }
     busy();
-    if (!makeFolder(folder))
+    return makeFolder(folder);
+}
+
+CopyOutcome DerivedPictures::CopyPictureTo(const QString& picture, const QString& folder)
+{
+    CopyOutcome outcome;
+    if (!startCopy(folder))
         return outcome;
     const QString target = pathInFolder(folder, QFileInfo(picture).fileName());
     const FileCopyResult copy = copyFileSafely(picture, target);
@@ -83,16 +88,7 @@ CopyOutcome DerivedPictures::CopyPictureTo(const QString& picture, const QString
 CopyOutcome DerivedPictures::MovePictureTo(const QString& picture, const QString& folder)
 {
     CopyOutcome outcome;
-    if (m_state.PrintDirectory.isEmpty()) {
-        report(QString::fromLatin1(kNoPrintFolderMessage));
-        return outcome;
-    }
-    if (m_state.PictureCount == 0) {
-        report(QString::fromLatin1(kNoPicturesMessage));
-        return outcome;
-    }
-    busy();
-    if (!makeFolder(folder))
+    if (!startCopy(folder))
         return outcome;
     const QString target = pathInFolder(folder, QFileInfo(picture).fileName());
     const FileMoveResult move = moveFileSafely(picture, target);

@@ -84,6 +84,8 @@ public:
 
 private:
     bool makeFolder(const QString& folder);
+    // The checks of a copy or move, then the busy state and the folder.
+    bool startCopy(const QString& folder);
     void report(const QString& text);
     void busy();
     void stateText(const QString& text);

@@ -8,8 +8,14 @@
 #include "viewer/PagingButton.h"
 #include "viewer/ViewerCommandBar.h"
 #include "viewer/ViewerContext.h"
+#include "viewer/ViewerEditCommands.h"
 #include "viewer/ViewerFileCommands.h"
+#include "viewer/ViewerMenus.h"
+#include "viewer/ViewerOpeners.h"
 #include "viewer/ViewerPaging.h"
+#include "viewer/ViewerSetupMenu.h"
+#include "viewer/ViewerSlideShow.h"
+#include "viewer/ViewerThumbnails.h"
 #include "widgets/CommandBar.h"
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
@@ -37,6 +43,13 @@ LumivoViewer::LumivoViewer(AppState& state, SettingsStore& settings, const AppPa
     m_paging = new ViewerPaging(*m_context, this);
     m_fileCommands = new ViewerFileCommands(*m_context, *m_paging, this);
     m_commandBar = new ViewerCommandBar(*m_context, *m_paging, this);
+    new ViewerEditCommands(*m_context, *m_paging, this);   // owned by the window
+    m_openers = new ViewerOpeners(*m_context, *m_paging, this);
+    m_menus = new ViewerMenus(*m_context, *m_paging, this);
+    new ViewerSetupMenu(*m_context, *m_commandBar, this);   // owned by the window
+    new ViewerSlideShow(*m_context, *m_paging, this);   // owned by the window
+    auto* thumbnails = new ViewerThumbnails(*m_context, *m_paging, this);   // owned by the window
+    m_menus->setThumbnailFiller([thumbnails] { thumbnails->listReplaced(); });
     m_ui.THBImage1->setPicture(QImage(QStringLiteral(":/lumivo/start.jpg")));
     resize(1200, 800);
     wireControls();

@@ -13,6 +13,8 @@ class SettingsStore;
 class ViewerCommandBar;
 class ViewerContext;
 class ViewerFileCommands;
+class ViewerMenus;
+class ViewerOpeners;
 class ViewerPaging;
 struct AppState;
 
@@ -33,6 +35,8 @@ public:
     ViewerPaging& paging() { return *m_paging; }
     ViewerFileCommands& fileCommands() { return *m_fileCommands; }
     ViewerCommandBar& commandBar() { return *m_commandBar; }
+    ViewerOpeners& openers() { return *m_openers; }
+    ViewerMenus& menus() { return *m_menus; }
     double zoomStep() const { return kZoomStep; }
     bool keyPreview() const;
 
@@ -58,4 +62,6 @@ private:
     ViewerPaging* m_paging = nullptr;
     ViewerFileCommands* m_fileCommands = nullptr;
     ViewerCommandBar* m_commandBar = nullptr;
+    ViewerOpeners* m_openers = nullptr;
+    ViewerMenus* m_menus = nullptr;
 };

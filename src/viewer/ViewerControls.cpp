@@ -45,14 +45,16 @@ void addRow(QGroupBox* box, std::initializer_list<QWidget*> widgets)
 
 namespace {
 
-// One menu item: its caption and shortcut as the menu table gives them.
+// One menu item: its object name, caption and shortcut.
 struct MenuItem {
     QAction* ViewerControls::*action;
+    const char* name;
     const char* caption;
     QKeySequence shortcut;
 };
 
 struct Menu {
+    const char* name;
     const char* title;
     std::initializer_list<MenuItem> items;
 };
@@ -62,33 +64,35 @@ struct Menu {
 void ViewerControls::buildMenus(QMainWindow* window)
 {
     const Menu menus[] = {
-        {"&File",
-         {{&ViewerControls::mnuEmail, "Send Email", QKeySequence(Qt::CTRL | Qt::Key_E)},
-          {&ViewerControls::mnuClearEm, "Clear Email List", QKeySequence(Qt::Key_F2)},
-          {&ViewerControls::mnuClearPrint, "Clear Print List", {}},
-          {&ViewerControls::mnuSave, "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-          {&ViewerControls::mnuSaveCropped, "Save Cropped", QKeySequence(Qt::CTRL | Qt::Key_T)},
-          {&ViewerControls::mnuSelectPictures, "Select Pictures", QKeySequence(Qt::Key_F12)},
-          {&ViewerControls::mnuSavePlayList, "Save Playlist", {}},
-          {&ViewerControls::mnuPrint, "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
-          {&ViewerControls::mnuTwain, "Twian - Import", {}},
-          {&ViewerControls::nmuQuit, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
-        {"&Setup",
-         {{&ViewerControls::mnuBottonBar, "Button Bar Setup", {}},
-          {&ViewerControls::mnuThumb, "Thumbnail Setup", {}},
-          {&ViewerControls::mnuSelDirectories, "Configuration", QKeySequence(Qt::Key_F11)}}},
-        {"&Tools",
-         {{&ViewerControls::mnuRenamePics, "Rename Pictures", QKeySequence(Qt::CTRL | Qt::Key_R)},
-          {&ViewerControls::MnuWebPage, "Create Web Page", QKeySequence(Qt::CTRL | Qt::Key_W)},
-          {&ViewerControls::mnuTransfer, "Tranfer Pictures", QKeySequence(Qt::CTRL | Qt::Key_F)}}},
-        {"&Help",
-         {{&ViewerControls::mnuHelp, "Help", {}},
-          {&ViewerControls::mnuAbout, "About", {}}}},
+        {"Files", "File",
+         {{&ViewerControls::mnuEmail, "mnuEmail", "Send Email", QKeySequence(Qt::CTRL | Qt::Key_E)},
+          {&ViewerControls::mnuClearEm, "mnuClearEm", "Clear Email List", QKeySequence(Qt::Key_F2)},
+          {&ViewerControls::mnuClearPrint, "mnuClearPrint", "Clear Print List", {}},
+          {&ViewerControls::mnuSave, "mnuSave", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+          {&ViewerControls::mnuSaveCropped, "mnuSaveCropped", "Save Cropped", QKeySequence(Qt::CTRL | Qt::Key_T)},
+          {&ViewerControls::mnuSelectPictures, "mnuSelectPictures", "Select Pictures", QKeySequence(Qt::Key_F12)},
+          {&ViewerControls::mnuSavePlayList, "mnuSavePlayList", "Save Playlist", {}},
+          {&ViewerControls::mnuPrint, "mnuPrint", "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+          {&ViewerControls::mnuTwain, "mnuTwain", "Twian - Import", {}},
+          {&ViewerControls::nmuQuit, "nmuQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
+        {"Setup", "Setup",
+         {{&ViewerControls::mnuBottonBar, "mnuBottonBar", "Button Bar Setup", {}},
+          {&ViewerControls::mnuThumb, "mnuThumb", "Thumbnail Setup", {}},
+          {&ViewerControls::mnuSelDirectories, "mnuSelDirectories", "Configuration", QKeySequence(Qt::Key_F11)}}},
+        {"mnutools", "Tools",
+         {{&ViewerControls::mnuRenamePics, "mnuRenamePics", "Rename Pictures", QKeySequence(Qt::CTRL | Qt::Key_R)},
+          {&ViewerControls::MnuWebPage, "MnuWebPage", "Create Web Page", QKeySequence(Qt::CTRL | Qt::Key_W)},
+          {&ViewerControls::mnuTransfer, "mnuTransfer", "Tranfer Pictures", QKeySequence(Qt::CTRL | Qt::Key_F)}}},
+        {"hlp", "Help",
+         {{&ViewerControls::mnuHelp, "mnuHelp", "Help", {}},
+          {&ViewerControls::mnuAbout, "mnuAbout", "About", {}}}},
     };
     for (const Menu& menu : menus) {
         QMenu* m = window->menuBar()->addMenu(QString::fromLatin1(menu.title));
+        m->setObjectName(QString::fromLatin1(menu.name));
         for (const MenuItem& item : menu.items) {
             QAction* action = m->addAction(QString::fromLatin1(item.caption));
+            action->setObjectName(QString::fromLatin1(item.name));
             action->setShortcut(item.shortcut);
             this->*item.action = action;
         }
@@ -162,7 +166,7 @@ void ViewerControls::build(QMainWindow* window)
     auto* centre = new QVBoxLayout;
     Tab1 = new QTabWidget(central);
     THBImage1 = new ImageView(Tab1);
-    THBImgThumb1 = new QListView(Tab1);
+    THBImgThumb1 = new ThumbnailView(Tab1);
     Tab1->addTab(THBImage1, QStringLiteral("&Single Image"));
     Tab1->addTab(THBImgThumb1, QStringLiteral("&Thumbs"));
     centre->addWidget(Tab1, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ThumbnailView.h"
+
 #include <QList>
 
 class CommandBar;
@@ -22,7 +24,7 @@ class QWidget;
 struct ViewerControls {
     QTabWidget* Tab1 = nullptr;
     ImageView* THBImage1 = nullptr;
-    QListView* THBImgThumb1 = nullptr;
+    ThumbnailView* THBImgThumb1 = nullptr;
     // The four small views of the thumbnail mode, newest first.
     QList<ImageView*> smallViews;
     QWidget* smallViewStrip = nullptr;

@@ -1,0 +1,136 @@
+#include "viewer/ViewerMenus.h"
+
+#include "core/AppState.h"
+#include "core/PlayListFile.h"
+#include "core/SystemInfoTool.h"
+#include "viewer/AboutBox.h"
+#include "viewer/ViewerContext.h"
+#include "viewer/ViewerControls.h"
+#include "viewer/ViewerPaging.h"
+#include "widgets/HelpWindow.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+
+ViewerMenus::ViewerMenus(ViewerContext& context, ViewerPaging& paging, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_paging(paging)
+{
+    const ViewerControls& ui = m_context.ui;
+    connect(ui.mnuEmail, &QAction::triggered, this, &ViewerMenus::SendEmail);
+    connect(ui.mnuPrint, &QAction::triggered, this, &ViewerMenus::Print);
+    connect(ui.mnuTwain, &QAction::triggered, this, &ViewerMenus::TwainImport);
+    connect(ui.mnuRenamePics, &QAction::triggered, this, &ViewerMenus::RenamePictures);
+    connect(ui.MnuWebPage, &QAction::triggered, this, &ViewerMenus::CreateWebPage);
+    connect(ui.mnuTransfer, &QAction::triggered, this, &ViewerMenus::TransferPictures);
+    connect(ui.TransferPictures, &QPushButton::clicked, this, &ViewerMenus::TransferButton);
+    connect(ui.mnuHelp, &QAction::triggered, this, &ViewerMenus::OpenHelpFile);
+    connect(ui.mnuAbout, &QAction::triggered, this, &ViewerMenus::About);
+
+    SystemInfoTool::recordInstalled(m_context.settings);
+}
+
+void ViewerMenus::setWindowRunner(Window window, WindowRunner runner)
+{
+    m_runners.at(std::size_t(window)) = std::move(runner);
+}
+
+QWidget* ViewerMenus::mainWindow() const
+{
+    return m_context.ui.Tab1->window();
+}
+
+bool ViewerMenus::runWindow(Window window)
+{
+    const WindowRunner& runner = m_runners.at(std::size_t(window));
+    if (!runner)
+        return false;
+    runner(mainWindow());
+    return true;
+}
+
+void ViewerMenus::SendEmail()
+{
+    if (runWindow(Window::Email))
+        afterEmailWindow();
+}
+
+void ViewerMenus::Print()
+{
+    runWindow(Window::Print);
+}
+
+void ViewerMenus::TwainImport()
+{
+    // The scanner window stays open beside the main window: nothing follows.
+    runWindow(Window::Twain);
+}
+
+void ViewerMenus::RenamePictures()
+{
+    runWindow(Window::RenamePictures);
+}
+
+void ViewerMenus::CreateWebPage()
+{
+    runWindow(Window::WebPage);
+}
+
+void ViewerMenus::TransferPictures()
+{
+    if (runWindow(Window::Transfer))
+        afterTransfer();
+}
+
+void ViewerMenus::TransferButton()
+{
+    if (!hasWindowRunner(Window::Transfer))
+        return;
+    m_context.state.ThumbsFilled = false;
+    runWindow(Window::Transfer);
+    afterTransferButton();
+}
+
+HelpWindow* ViewerMenus::OpenHelpFile()
+{
+    return ::OpenHelpFile(m_context.state, m_context.paths, mainWindow());
+}
+
+void ViewerMenus::About()
+{
+    frmAbout box(m_context.settings, m_context.messages, mainWindow());
+    box.exec();
+}
+
+void ViewerMenus::afterEmailWindow()
+{
+    // The mail window may have been used without a picture list; there is
+    // then nothing to show again.
+    AppState& state = m_context.state;
+    if (state.PictureCount == 0)
+        return;
+    state.CurrentPicture -= 1;
+    m_paging.Next();
+}
+
+void ViewerMenus::afterTransfer()
+{
+    AppState& state = m_context.state;
+    state.CurrentPicture = -1;
+    if (state.PictureCount > 0)
+        m_paging.Next();
+}
+
+void ViewerMenus::afterTransferButton()
+{
+    afterTransfer();
+    AppState& state = m_context.state;
+    if (state.PictureCount <= 0)
+        return;
+    SaveLastPictures(state.PictureList.mid(0, state.PictureCount), m_context.paths, m_context.messages);
+    state.ThumbsFilled = false;
+    if (m_fillThumbnails)
+        m_fillThumbnails();
+}
