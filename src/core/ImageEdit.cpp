@@ -1,4 +1,5 @@
 #include "ImageEdit.h"
+#include "core/SaveFileCommit.h"
 
 #include "PictureReader.h"
 #include "PictureTurns.h"
@@ -108,7 +109,7 @@ bool ImageEdit::SaveToFile(const QString& path, int format)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         m_lastError = file.errorString();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/SaveFileCommit.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -56,7 +57,7 @@ bool writeLines(const QString& path, const QStringList& lines)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitSaveFile(file);
 }
 
 // The section named by a "[name]" line (up to "]" or the line end), if the line is a header.

@@ -1,4 +1,5 @@
 #include "PictureSaver.h"
+#include "core/SaveFileCommit.h"
 
 #include "PictureMetadata.h"
 
@@ -72,14 +73,12 @@ bool writeSafely(const QString& path, const QByteArray& bytes, QString* error)
         *error = file.errorString();
         return false;
     }
-    // The explicit flush matters: commit() does not notice a failure of the
-    // last buffered write (Qt 6.4), and would put a cut file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size()) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         *error = file.errorString();
         return false;
     }

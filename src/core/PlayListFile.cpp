@@ -1,4 +1,5 @@
 #include "core/PlayListFile.h"
+#include "core/SaveFileCommit.h"
 
 #include "core/AppPaths.h"
 #include "core/Folders.h"
@@ -97,7 +98,7 @@ bool PlayListFile::write(const QString& path, const QStringList& paths, QString*
         bytes += "\r\n";
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -1,4 +1,5 @@
 #include "core/SafeCopy.h"
+#include "core/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,7 +66,7 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target)
         result.error = copyError;
         return result;
     }
-    if (!out.commit()) {
+    if (!commitSaveFile(out)) {
         result.error = out.errorString();
         return result;
     }

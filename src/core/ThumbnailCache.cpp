@@ -1,4 +1,5 @@
 #include "ThumbnailCache.h"
+#include "core/SaveFileCommit.h"
 
 #include "ImageEdit.h"
 
@@ -169,7 +170,7 @@ bool ThumbnailCache::store(const QString& path, Flavour flavour, const FileStamp
         file.cancelWriting();
         return fail(writer.errorString());
     }
-    if (!file.commit())
+    if (!commitSaveFile(file))
         return fail(file.errorString());
     return true;
 }
