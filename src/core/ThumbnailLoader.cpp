@@ -206,11 +206,6 @@ void ThumbnailLoader::reset(const QStringList& paths, const QSize& box)
     }
 }
 
-void ThumbnailLoader::stop()
-{
-    reset({}, QSize());
-}
-
 void ThumbnailLoader::prioritise(int first, int last)
 {
     {

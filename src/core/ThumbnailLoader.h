@@ -51,8 +51,6 @@ public:
     // Starts on a new list whose thumbnails fit into box; the work and the
     // results of the former list are dropped.
     void start(const QStringList& paths, const QSize& box);
-    // Drops the work of the current list.
-    void stop();
     // The rows on screen, made before any others; an empty range (first >
     // last) when none are.
     void prioritise(int first, int last);

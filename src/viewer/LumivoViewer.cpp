@@ -48,8 +48,7 @@ LumivoViewer::LumivoViewer(AppState& state, SettingsStore& settings, const AppPa
     m_menus = new ViewerMenus(*m_context, *m_paging, this);
     new ViewerSetupMenu(*m_context, *m_commandBar, this);   // owned by the window
     new ViewerSlideShow(*m_context, *m_paging, this);   // owned by the window
-    auto* thumbnails = new ViewerThumbnails(*m_context, *m_paging, this);   // owned by the window
-    m_menus->setThumbnailFiller([thumbnails] { thumbnails->listReplaced(); });
+    new ViewerThumbnails(*m_context, *m_paging, this);   // owned by the window
     m_ui.THBImage1->setPicture(QImage(QStringLiteral(":/lumivo/start.jpg")));
     resize(1200, 800);
     wireControls();

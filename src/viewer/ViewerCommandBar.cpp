@@ -224,6 +224,7 @@ void ViewerCommandBar::move(const UserButton& button, const QString& current)
     if (moved != current) {
         AppState& state = m_context.state;
         state.PictureList[state.CurrentPicture] = moved;
+        m_context.listReplaced();
         if (m_context.editPath == current)
             m_context.editPath = moved;
         m_paging.forget(current);

@@ -47,6 +47,13 @@ void ViewerContext::beep()
     QApplication::beep();
 }
 
+void ViewerContext::listReplaced()
+{
+    state.ThumbsFilled = false;
+    if (onListReplaced)
+        onListReplaced();
+}
+
 void ViewerContext::loadDirectorySettings()
 {
     sizes = LoadDirectorySettings(settings, state, messages);

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class AppPaths;
 class Messages;
 class SettingsStore;
@@ -56,6 +58,13 @@ public:
     // Key preview: the window sees its keys before its controls. Off while
     // the jump box has the focus or a name is edited in the rename box.
     bool keyPreview = true;
+
+    // The picture list was replaced or one of its entries changed: the
+    // thumbnails are filled again (at once while they are shown, else when
+    // they are next shown).
+    void listReplaced();
+    // Set by the thumbnails; run by listReplaced().
+    std::function<void()> onListReplaced;
 
     // Set while a picture-making command runs: paging and other such
     // commands wait for it to end.

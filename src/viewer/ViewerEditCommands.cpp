@@ -267,7 +267,7 @@ bool ViewerEditCommands::writeOver(const QImage& picture, int quality)
         return false;
     }
     m_paging.forget(path);
-    m_context.state.ThumbsFilled = false;
+    m_context.listReplaced();
     m_context.edit.SetPicture(picture);
     showWorkingCopy();
     return true;

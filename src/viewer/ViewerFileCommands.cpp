@@ -85,7 +85,7 @@ void followRename(ViewerContext& context, ViewerPaging& paging, const QString& o
     if (context.editPath == oldPath)
         context.editPath = newPath;
     // The thumbnail view shows the old name until it is filled again.
-    context.state.ThumbsFilled = false;
+    context.listReplaced();
 }
 
 } // namespace
@@ -150,7 +150,7 @@ void ViewerFileCommands::DeletePicture()
         return;
 
     m_paging.forget(path);
-    state.ThumbsFilled = false;
+    m_context.listReplaced();
     if (result.listEmpty) {
         showEmptyList();
         return;
@@ -178,10 +178,9 @@ void ViewerFileCommands::LastPictures()
 {
     AppState& state = m_context.state;
     state.setPictures(PlayListFile::readLastPictures(m_context.paths.lastPicturesFile()));
-    // The thumbnail view is filled again the next time it is shown.
-    state.ThumbsFilled = false;
     m_context.loadDirectorySettings();
     m_paging.Next();
+    m_context.listReplaced();
 }
 
 void ViewerFileCommands::SavePlayList()

@@ -119,8 +119,10 @@ void ViewerMenus::afterTransfer()
 {
     AppState& state = m_context.state;
     state.CurrentPicture = -1;
-    if (state.PictureCount > 0)
+    if (state.PictureCount > 0) {
         m_paging.Next();
+        m_context.listReplaced();
+    }
 }
 
 void ViewerMenus::afterTransferButton()
@@ -130,7 +132,4 @@ void ViewerMenus::afterTransferButton()
     if (state.PictureCount <= 0)
         return;
     SaveLastPictures(state.PictureList.mid(0, state.PictureCount), m_context.paths, m_context.messages);
-    state.ThumbsFilled = false;
-    if (m_fillThumbnails)
-        m_fillThumbnails();
 }

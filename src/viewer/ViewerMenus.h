@@ -34,7 +34,6 @@ public:
     bool hasWindowRunner(Window window) const { return bool(m_runners.at(std::size_t(window))); }
     // Fills the thumbnail view from the picture list; without one, the view
     // is filled the next time its tab is chosen.
-    void setThumbnailFiller(std::function<void()> filler) { m_fillThumbnails = std::move(filler); }
 
     // File "Send Email".
     void SendEmail();
@@ -73,5 +72,4 @@ private:
     ViewerContext& m_context;
     ViewerPaging& m_paging;
     std::array<WindowRunner, std::size_t(Window::Count)> m_runners;
-    std::function<void()> m_fillThumbnails;
 };

@@ -38,20 +38,17 @@ void ViewerOpeners::Browse()
         return;
     SaveLastPictures(state.PictureList.mid(0, state.PictureCount), m_context.paths, m_context.messages);
     m_context.loadDirectorySettings();
-    state.ThumbsFilled = false;
     // The picker left ListReady false: Next shows the first picture.
     m_paging.Next();
-    fillThumbnails();
+    m_context.listReplaced();
 }
 
 void ViewerOpeners::SelectPictures()
 {
     // A new list needs new thumbnails.
     m_context.state.ThumbsFilled = false;
-    if (runPicker())
-        m_paging.Next();
-}
-
-void ViewerOpeners::fillThumbnails()
-{
+    if (!runPicker())
+        return;
+    m_paging.Next();
+    m_context.listReplaced();
 }

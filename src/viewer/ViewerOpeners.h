@@ -25,9 +25,8 @@ public:
 
     void Browse();
     void SelectPictures();
-    // Fills the thumbnail view from the picture list. The thumbnail view
-    // does not exist yet, so there is nothing to fill.
-    void fillThumbnails();
+    // Has the thumbnail view filled from the new picture list (by the
+    // filler the window registers; nothing without one).
 
     // The real SelectFiles window by default; tests hand in their own.
     void setPicturePicker(PicturePickerRunner runner) { m_runPicker = std::move(runner); }

@@ -36,6 +36,7 @@ ViewerThumbnails::ViewerThumbnails(ViewerContext& context, ViewerPaging& paging,
     connect(ui.THBImgThumb1, &ThumbnailView::thumbSelectionChanged, this,
             [this](const QString& name) { m_selectedName = name; });
     connect(ui.THBImgThumb1, &ThumbnailView::allThumbsLoaded, this, &ViewerThumbnails::showAllLoaded);
+    m_context.onListReplaced = [this] { refillIfShown(); };
 }
 
 int ViewerThumbnails::thumbHeightFor(int width)
@@ -121,7 +122,11 @@ QStringList ViewerThumbnails::currentList() const
 
 void ViewerThumbnails::listReplaced()
 {
-    m_context.state.ThumbsFilled = false;
+    m_context.listReplaced();
+}
+
+void ViewerThumbnails::refillIfShown()
+{
     if (m_context.ui.Tab1->currentIndex() == ThumbsTab)
         FillThumbnails();
 }

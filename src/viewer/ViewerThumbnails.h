@@ -44,6 +44,7 @@ public:
     static constexpr int kDefaultThumbSize = 128;
 
 private:
+    void refillIfShown();
     void showAllLoaded();
     // The entries of the picture list that count.
     QStringList currentList() const;

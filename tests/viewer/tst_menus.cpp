@@ -269,7 +269,7 @@ void TestMenus::transferShowsFirstPicture()
     h.state.ThumbsFilled = true;
     int fills = 0;
     bool thumbsStaleDuringWindow = false;
-    h.window->menus().setThumbnailFiller([&] { ++fills; });
+    h.window->context().onListReplaced = [&] { ++fills; };
     h.window->menus().setWindowRunner(Window::Transfer, [&](QWidget*) {
         thumbsStaleDuringWindow = !h.state.ThumbsFilled;
         h.state.setPictures(fresh);
@@ -285,7 +285,8 @@ void TestMenus::transferShowsFirstPicture()
     QCOMPARE(QFile::exists(h.paths.lastPicturesFile()), saved);
     if (saved)
         QCOMPARE(PlayListFile::read(h.paths.lastPicturesFile()), fresh);
-    QCOMPARE(fills, saved ? 1 : 0);
+    // A new list, from the button or the menu item, gets new thumbnails.
+    QCOMPARE(fills, transferred > 0 ? 1 : 0);
     if (transferred == 0) {
         QCOMPARE(h.state.CurrentPicture, -1);
         QCOMPARE(h.messages.count(), 0);

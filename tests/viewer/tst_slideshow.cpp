@@ -1,6 +1,7 @@
 #include "ViewerHarness.h"
 
 #include "viewer/ViewerControls.h"
+#include "viewer/ViewerOpeners.h"
 #include "viewer/ViewerSlideShow.h"
 #include "viewer/ViewerThumbnails.h"
 #include "widgets/ImageView.h"
@@ -240,6 +241,24 @@ private slots:
         h.state.PictureList[0] = first[3];
         chooseTab(w, ViewerThumbnails::ThumbsTab);
         QCOMPARE(view.thumbnails().files(), QStringList{first[3]});
+    }
+
+    // Browse replaces the list: the thumbnails on screen follow at once.
+    void browseRefillsThumbnailsOnScreen()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(4);
+        LumivoViewer& w = h.open();
+        h.setList(pictures.mid(0, 2));
+        chooseTab(w, ViewerThumbnails::ThumbsTab);
+        const QStringList chosen = pictures.mid(2, 2);
+        w.openers().setPicturePicker([&h, &chosen] {
+            h.setList(chosen);
+            return true;
+        });
+        w.openers().Browse();
+        QCOMPARE(w.controls().THBImgThumb1->thumbnails().files(), chosen);
+        QVERIFY(h.state.ThumbsFilled);
     }
 
     void singleTabShowsSelectedThumbnail_data()

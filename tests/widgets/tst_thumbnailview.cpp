@@ -340,14 +340,15 @@ void TestThumbnailView::tenThousandFilesOpenAtOnceSeenRowsFirst()
     QCOMPARE(loader.madeCount(), kCount);
 }
 
+// Thumbnails beyond the memory budget are dropped; one that is asked for
+// again (as painting does) is made again.
 void TestThumbnailView::droppedThumbnailIsMadeAgainWhenPainted()
 {
     QStringList files;
     for (int row = 0; row < 30; ++row)
         files << fakePath(row);
+    // Not shown: nothing but the test asks for thumbnails.
     ThumbnailView view;
-    view.resize(200, 150);
-    view.show();
     QAtomicInt calls;
     view.thumbnails().loader().setMaker([&calls](const QString&) {
         ++calls;
@@ -358,20 +359,18 @@ void TestThumbnailView::droppedThumbnailIsMadeAgainWhenPainted()
     QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
     view.FillFromStrings(files);
     QVERIFY(loaded.wait());
-    // Rows painted while the list was loading may have been made twice.
-    QVERIFY(calls.loadRelaxed() >= 30);
+    QCOMPARE(calls.loadRelaxed(), 30);
     ThumbnailModel& model = view.thumbnails();
     QVERIFY(model.thumbnailsInMemory() <= 4);
 
     int dropped = -1;
-    for (int row = 29; row >= 0 && dropped < 0; --row)
+    for (int row = 0; row < 30 && dropped < 0; ++row)
         if (model.index(row).data(Qt::DecorationRole).isNull())
             dropped = row;
     QVERIFY(dropped >= 0);
-    const int before = calls.loadRelaxed();
-    // Asking for it made it again.
+    QCOMPARE(model.index(dropped).data(ThumbnailModel::StateRole).toInt(), int(ThumbnailModel::State::Made));
     QTRY_VERIFY(!model.index(dropped).data(Qt::DecorationRole).isNull());
-    QVERIFY(calls.loadRelaxed() > before);
+    QCOMPARE(calls.loadRelaxed(), 31);
     QCOMPARE(loaded.count(), 1);
 }
 
