@@ -1,6 +1,7 @@
 #include "core/PictureLoader.h"
 
 #include "core/PictureDecoding.h"
+#include "core/ReducedLevels.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -46,10 +47,12 @@ quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
     {
         const QMutexLocker lock(&m_wanted->mutex);
         m_wanted->newestToken = token;
+        if (!viewSize.isEmpty())
+            m_wanted->viewSize = viewSize;
     }
     applyWindow(previous, path, next);
 
-    const QImage picture = m_cache.value(path);
+    const QImage picture = cached(path);
     if (picture.isNull()) {
         schedulePreview(token, path, viewSize);
         scheduleFull(path, kCurrentPriority);
@@ -133,8 +136,20 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
             ++wanted->fullDecodes;
         }
         const DecodedPicture decoded = decodeFullPicture(path);
-        QMetaObject::invokeMethod(this, [this, path, decoded] {
-            fullDone(path, decoded.image, decoded.error);
+        QImage level;
+        if (decoded.ok()) {
+            QSize viewSize;
+            {
+                const QMutexLocker lock(&wanted->mutex);
+                if (!wanted->closing && wanted->paths.contains(path))
+                    viewSize = wanted->viewSize;
+            }
+            const int index = fitLevelIndex(decoded.image.size(), viewSize);
+            if (index > 0)
+                level = makeReducedLevel(decoded.image, index);
+        }
+        QMetaObject::invokeMethod(this, [this, path, decoded, level] {
+            fullDone(path, decoded.image, level, decoded.error);
         }, Qt::QueuedConnection);
     }, priority);
 }
@@ -158,11 +173,12 @@ void PictureLoader::schedulePreview(quint64 token, const QString& path, const QS
     }, kPreviewPriority);
 }
 
-void PictureLoader::fullDone(const QString& path, const QImage& picture, const QString& error)
+void PictureLoader::fullDone(const QString& path, const QImage& picture, const QImage& level,
+                             const QString& error)
 {
     const bool keep = !picture.isNull() && inWindow(path);
     if (keep) {
-        m_cache.insert(path, picture);
+        m_cache.insert(path, CachedPicture{picture, level});
     } else {
         // Not held: a later window or request decodes it again.
         const QMutexLocker lock(&m_wanted->mutex);

@@ -41,6 +41,10 @@
 // decoded, at most three full pictures; a preview is not kept after it has
 // been delivered. Changing the window drops the others and prefetches the
 // neighbours at low priority; prefetched(path) tells when one is ready.
+// With each full picture the decode thread also makes the reduced copy a view
+// of the last requested size paints from when it fits the picture
+// (displayLevel(); see ReducedLevels.h), so showing a decoded picture costs
+// the window thread no resampling.
 // Queued decodes of pictures that left the window are skipped; a decode that
 // is already running finishes and its picture is dropped.
 class PictureLoader : public QObject {
@@ -52,7 +56,8 @@ public:
     ~PictureLoader() override;
 
     // Asks for `path` to be shown in a view of `viewSize` device pixels (an
-    // empty size asks for no preview). The window becomes previous, path, next
+    // empty size asks for no preview and keeps the view size the display
+    // levels are made for). The window becomes previous, path, next
     // (empty texts for missing neighbours). Gives the request's token.
     quint64 request(const QString& path, const QSize& viewSize,
                     const QString& previous = QString(), const QString& next = QString());
@@ -63,7 +68,12 @@ public:
     void setWindow(const QString& previous, const QString& current, const QString& next);
 
     // The cached full picture of `path`, or a null image.
-    QImage cached(const QString& path) const { return m_cache.value(path); }
+    QImage cached(const QString& path) const { return m_cache.value(path).picture; }
+    // The reduced copy of the cached picture of `path` for a view of the last
+    // non-empty requested size that fits it (makeReducedLevel(picture,
+    // fitLevelIndex(picture size, view size))); a null image when the picture
+    // is not cached or needs no reducing there.
+    QImage displayLevel(const QString& path) const { return m_cache.value(path).level; }
     bool isCached(const QString& path) const { return m_cache.contains(path); }
     int cachedCount() const { return int(m_cache.size()); }
     // Forgets the cached picture of a file that changed on disk (saved,
@@ -93,6 +103,11 @@ private:
         QSet<QString> claimed;   // full decodes started (or done and cached)
         bool closing = false;
         int fullDecodes = 0;
+        QSize viewSize;          // the view the display levels are made for
+    };
+    struct CachedPicture {
+        QImage picture;
+        QImage level;            // see displayLevel()
     };
     struct CurrentRequest {
         quint64 token = 0;
@@ -106,12 +121,13 @@ private:
     void applyWindow(const QString& previous, const QString& current, const QString& next);
     void scheduleFull(const QString& path, int priority);
     void schedulePreview(quint64 token, const QString& path, const QSize& viewSize);
-    void fullDone(const QString& path, const QImage& picture, const QString& error);
+    void fullDone(const QString& path, const QImage& picture, const QImage& level,
+                  const QString& error);
     void previewDone(quint64 token, const QString& path, const QImage& preview);
 
     QThreadPool m_pool;
     std::shared_ptr<Wanted> m_wanted = std::make_shared<Wanted>();
-    QHash<QString, QImage> m_cache;
+    QHash<QString, CachedPicture> m_cache;
     QString m_window[3];
     CurrentRequest m_current;
 };

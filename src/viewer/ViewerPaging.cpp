@@ -165,7 +165,9 @@ void ViewerPaging::onLoaded(quint64, const QString& path, const QImage& picture,
         ImageView& view = *ui.THBImage1;
         const int shownWidth = view.picture().width();
         const bool wasFitted = view.isFitted();
-        view.setPicture(picture);
+        // A full picture comes with the reduced copy a fitted view paints
+        // from, made by the decode thread.
+        view.setPicture(picture, isFull ? m_loader.displayLevel(path) : QImage());
         if (firstShow || wasFitted)
             view.ZoomFit();
         else if (shownWidth > 0)   // keep what the user zoomed into on the preview

@@ -63,8 +63,14 @@ QSize ImageView::sizeHint() const
 
 void ImageView::setPicture(const QImage& picture)
 {
+    setPicture(picture, QImage());
+}
+
+void ImageView::setPicture(const QImage& picture, const QImage& readyLevel)
+{
     const QSize oldSize = this->picture().size();
     m_renditions.setSource(picture);
+    m_renditions.offerLevel(readyLevel);
     if (picture.size() != oldSize) {
         m_regions.clear();
         m_hoveredRegion = 0;

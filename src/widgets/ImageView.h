@@ -49,6 +49,11 @@ public:
     ~ImageView() override;
 
     void setPicture(const QImage& picture);
+    // The same, with a reduced copy of the picture made ahead of time (see
+    // core/ReducedLevels.h: makeReducedLevel), which painting then uses
+    // instead of reducing the picture itself. A copy that is not exactly
+    // one of the picture's level sizes, or not 32-bit RGB, is ignored.
+    void setPicture(const QImage& picture, const QImage& readyLevel);
     const QImage& picture() const { return m_renditions.source(); }
     // Size of the picture; (0, 0) when the view is empty.
     QSize SizePic() const { return picture().size(); }

@@ -1,26 +1,6 @@
 #include "widgets/ImageViewRenditions.h"
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// Below this side length further halving gains nothing.
-constexpr int kSmallestLevelSide = 32;
-
-bool paintsDirectly(QImage::Format format)
-{
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
-}
-
-QSize levelSize(const QSize& picture, int index)
-{
-    const double divisor = std::ldexp(1.0, index);
-    return {std::max(1, int(std::lround(picture.width() / divisor))),
-            std::max(1, int(std::lround(picture.height() / divisor)))};
-}
-
-} // namespace
+#include "core/ReducedLevels.h"
 
 void ImageViewRenditions::setSource(const QImage& picture)
 {
@@ -32,15 +12,27 @@ void ImageViewRenditions::setSource(const QImage& picture)
     m_thumbnail = QImage();
 }
 
+bool ImageViewRenditions::offerLevel(const QImage& level)
+{
+    if (m_source.isNull() || level.isNull() || !isDrawableFormat(level.format()))
+        return false;
+    for (int index = 1;; ++index) {
+        const QSize size = reducedLevelSize(m_source.size(), index);
+        if (size == level.size()) {
+            m_levels.emplace(index, level);
+            return true;
+        }
+        if (size.width() == 1 && size.height() == 1)
+            return false;
+    }
+}
+
 const QImage& ImageViewRenditions::drawable()
 {
-    if (paintsDirectly(m_source.format()) || m_source.isNull())
+    if (isDrawableFormat(m_source.format()) || m_source.isNull())
         return m_source;
-    if (m_converted.isNull()) {
-        m_converted = m_source.convertToFormat(m_source.hasAlphaChannel()
-                                                   ? QImage::Format_ARGB32_Premultiplied
-                                                   : QImage::Format_RGB32);
-    }
+    if (m_converted.isNull())
+        m_converted = drawableForm(m_source);
     return m_converted;
 }
 
@@ -53,13 +45,14 @@ const QImage& ImageViewRenditions::level(int index)
         return found->second;
     // Reduce from the nearest larger level made so far: less to read than
     // the original, and never more than one resampling away from it.
-    const QImage* from = &drawable();
+    const QImage* from = nullptr;
     for (const auto& [made, image] : m_levels) {
         if (made < index)
             from = &image;
     }
-    QImage reduced = from->scaled(levelSize(m_source.size(), index), Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation);
+    QImage reduced = from ? from->scaled(reducedLevelSize(m_source.size(), index),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          : makeReducedLevel(drawable(), index);
     return m_levels.emplace(index, std::move(reduced)).first->second;
 }
 
@@ -67,13 +60,7 @@ ImageViewRenditions::Level ImageViewRenditions::levelFor(double scale)
 {
     if (m_source.isNull())
         return {&m_source, 1.0, 1.0};
-    // Largest k with 1/2^k >= scale, limited so the level keeps a useful size.
-    int index = scale > 0.0 ? int(std::floor(std::log2(1.0 / scale))) : 0;
-    const int longest = std::max(m_source.width(), m_source.height());
-    while (index > 0 && (longest >> index) < kSmallestLevelSide)
-        --index;
-    index = std::max(0, index);
-    const QImage& image = level(index);
+    const QImage& image = level(levelIndexFor(m_source.size(), scale));
     return {&image, double(image.width()) / m_source.width(),
             double(image.height()) / m_source.height()};
 }

@@ -20,6 +20,11 @@ public:
 
     // Keeps the cached copies when the picture is the same QImage data.
     void setSource(const QImage& picture);
+    // A reduced copy of the source made elsewhere (see ReducedLevels.h):
+    // kept at its level when its size is exactly that of a level below the
+    // source and it is in a format painted directly; ignored otherwise.
+    // Gives whether it was kept.
+    bool offerLevel(const QImage& level);
     const QImage& source() const { return m_source; }
 
     // The level to paint from at the given scale (device pixels per picture

@@ -2,6 +2,7 @@
 #include "core/Messages.h"
 #include "core/PictureLoader.h"
 #include "core/PictureLoading.h"
+#include "core/ReducedLevels.h"
 
 #include <QFile>
 #include <QImage>
@@ -71,6 +72,8 @@ private slots:
     void previewIsUpright();
     void neighboursArePrefetched();
     void cachedPictureAnswersAtOnce();
+    void displayLevelFitsTheView_data();
+    void displayLevelFitsTheView();
     void cacheHoldsOnlyTheWindow();
     void olderRequestIsNeverDelivered();
     void droppedPicturesAreNotDecoded();
@@ -162,6 +165,35 @@ void TestPictureLoader::cachedPictureAnswersAtOnce()
     QCOMPARE(loaded.at(0).at(3).toBool(), true);
     QCOMPARE(loaded.at(0).at(2).value<QImage>().size(), pictureSize(2));
     QVERIFY(!loader.isCached(path(0)));   // left the window
+}
+
+void TestPictureLoader::displayLevelFitsTheView_data()
+{
+    // The pictures are about 3000x2000.
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<int>("index");
+    QTest::newRow("half") << QSize(1600, 1000) << 1;
+    QTest::newRow("quarter") << QSize(700, 500) << 2;
+    QTest::newRow("larger view: none") << QSize(4000, 3000) << 0;
+}
+
+void TestPictureLoader::displayLevelFitsTheView()
+{
+    QFETCH(QSize, viewSize);
+    QFETCH(int, index);
+    PictureLoader loader;
+    loader.request(path(1), viewSize, path(0), path(2));
+    QTRY_VERIFY(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(path(2)));
+    // The requested picture and the prefetched neighbours alike.
+    for (int number = 0; number < 3; ++number) {
+        const QImage level = loader.displayLevel(path(number));
+        QCOMPARE(level.isNull(), index == 0);
+        if (index > 0) {
+            QCOMPARE(level.size(), reducedLevelSize(pictureSize(number), index));
+            QCOMPARE(level, makeReducedLevel(loader.cached(path(number)), index));
+        }
+    }
+    QVERIFY(loader.displayLevel(path(3)).isNull());   // not cached
 }
 
 void TestPictureLoader::cacheHoldsOnlyTheWindow()

@@ -17,6 +17,8 @@ constexpr QRgb kTopLeft = 0xffff0000;     // red
 constexpr QRgb kTopRight = 0xff00ff00;    // green
 constexpr QRgb kBottomLeft = 0xff0000ff;  // blue
 constexpr QRgb kBottomRight = 0xffffff00; // yellow
+// A colour no honest reduction of the quarters has.
+constexpr QRgb kReadyLevel = 0xffff00ff;  // magenta
 
 // Four plain quarters, so that what the view paints can be told apart.
 QImage quarters(const QSize& size)
@@ -54,6 +56,8 @@ private slots:
     void displayedPartInCorner();
     void paintsTheVisiblePart();
     void setPictureSharesPixelsAndKeepsZoom();
+    void readyLevelIsPaintedFrom_data();
+    void readyLevelIsPaintedFrom();
     void draggedRectangleBecomesRegion_data();
     void draggedRectangleBecomesRegion();
     void clickWithoutDragMakesNoRegion();
@@ -213,6 +217,34 @@ void TestImageView::setPictureSharesPixelsAndKeepsZoom()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_view->zoom(), 1.5);
     QCOMPARE(m_view->SizePicDisplayedPart(), part);
+}
+
+void TestImageView::readyLevelIsPaintedFrom_data()
+{
+    // A fitted 4000x3000 picture in 400x300 is painted from its 1/8 level.
+    QTest::addColumn<QSize>("levelSize");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("the 1/8 level") << QSize(500, 375) << int(QImage::Format_RGB32) << true;
+    // Stored as the 1/4 level, from which the 1/8 one is reduced.
+    QTest::newRow("a larger level") << QSize(1000, 750) << int(QImage::Format_RGB32) << true;
+    QTest::newRow("a pixel off") << QSize(500, 374) << int(QImage::Format_RGB32) << false;
+    QTest::newRow("not 32-bit") << QSize(500, 375) << int(QImage::Format_RGB888) << false;
+}
+
+void TestImageView::readyLevelIsPaintedFrom()
+{
+    QFETCH(QSize, levelSize);
+    QFETCH(int, format);
+    QFETCH(bool, used);
+    QImage level(levelSize, QImage::Format(format));
+    level.fill(QColor::fromRgb(kReadyLevel));
+
+    m_view->setPicture(quarters({4000, 3000}), level);
+    m_view->ZoomFit();
+    const QImage shot = m_view->viewport()->grab().toImage();
+    QCOMPARE(shot.pixel(100, 75), used ? kReadyLevel : kTopLeft);
+    QCOMPARE(shot.pixel(300, 225), used ? kReadyLevel : kBottomRight);
 }
 
 void TestImageView::draggedRectangleBecomesRegion_data()
