@@ -5,6 +5,8 @@
 // painted, key presses delivered as the keyboard delivers them, djpeg runs
 // to compare with, and medians.
 
+#include "BenchTools.h"
+
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/Messages.h"
@@ -38,33 +40,6 @@
 extern char** environ;
 
 namespace bench {
-
-inline double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Milliseconds that one run of djpeg decoding `picture` into `output` takes,
-// start to exit; negative on failure.
-inline double timeDjpeg(const QString& picture, const QString& output)
-{
-    std::string program = "djpeg";
-    std::string outfileOption = "-outfile";
-    std::string outputPath = output.toStdString();
-    std::string input = picture.toStdString();
-    char* const arguments[] = {program.data(), outfileOption.data(), outputPath.data(), input.data(), nullptr};
-    QElapsedTimer timer;
-    timer.start();
-    pid_t child = 0;
-    if (posix_spawnp(&child, "djpeg", nullptr, nullptr, arguments, environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // The benchmark pictures photo-01.jpg ... of a folder (as bench_make_pictures
 // names them), `count` of them; empty when one is missing.

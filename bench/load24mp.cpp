@@ -9,14 +9,14 @@
 //   ratio=R ours_ms=A djpeg_ms=B
 // with the medians A and B and R = A / B.
 
+#include "BenchTools.h"
+
 #include "core/ImageEdit.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoreApplication>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,35 +24,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Milliseconds that one run of djpeg takes, start to exit; negative on failure.
-double timeDjpeg(const std::string& picture, const std::string& output)
-{
-    std::string program = "djpeg";
-    std::string outfileOption = "-outfile";
-    std::string outputPath = output;
-    std::string input = picture;
-    char* const arguments[] = {program.data(), outfileOption.data(), outputPath.data(), input.data(), nullptr};
-    QElapsedTimer timer;
-    timer.start();
-    pid_t child = 0;
-    if (posix_spawnp(&child, "djpeg", nullptr, nullptr, arguments, environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // Milliseconds that the object takes to load the picture; negative on failure.
 double timeLoad(ImageEdit& edit, const QString& picture)
@@ -79,6 +51,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
     const std::string output = argc > 3 ? argv[3] : "/dev/shm/lumivo-bench-djpeg.ppm";
     const QString picturePath = QString::fromLocal8Bit(argv[1]);
+    const QString djpegOutput = QString::fromStdString(output);
     if (!QFileInfo::exists(picturePath)) {
         std::fprintf(stderr, "no picture %s\n", argv[1]);
         return 1;
@@ -86,7 +59,7 @@ int main(int argc, char** argv)
 
     // The object loads picture after picture, as the main window's does.
     ImageEdit edit;
-    if (timeDjpeg(picture, output) < 0 || timeLoad(edit, picturePath) < 0) {
+    if (bench::timeDjpeg(picturePath, djpegOutput) < 0 || timeLoad(edit, picturePath) < 0) {
         std::fprintf(stderr, "warm-up failed (is djpeg installed?)\n");
         return 1;
     }
@@ -95,8 +68,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         // Alternate which goes first, so that neither always follows the other.
         const bool djpegFirst = round % 2 == 0;
-        const double first = djpegFirst ? timeDjpeg(picture, output) : timeLoad(edit, picturePath);
-        const double second = djpegFirst ? timeLoad(edit, picturePath) : timeDjpeg(picture, output);
+        const double first = djpegFirst ? bench::timeDjpeg(picturePath, djpegOutput) : timeLoad(edit, picturePath);
+        const double second = djpegFirst ? timeLoad(edit, picturePath) : bench::timeDjpeg(picturePath, djpegOutput);
         if (first < 0 || second < 0)
             return 1;
         djpeg.push_back(djpegFirst ? first : second);
@@ -104,8 +77,8 @@ int main(int argc, char** argv)
     }
     std::remove(output.c_str());
 
-    const double oursMs = median(ours);
-    const double djpegMs = median(djpeg);
+    const double oursMs = bench::median(ours);
+    const double djpegMs = bench::median(djpeg);
     std::printf("ratio=%.3f ours_ms=%.1f djpeg_ms=%.1f\n", oursMs / djpegMs, oursMs, djpegMs);
     return 0;
 }

@@ -15,6 +15,7 @@
 //   cold_ratio=C warm_ratio=W ours_cold_ms=A ours_warm_ms=B vips_ms=V files=N processes=P
 // with the medians over the rounds, C = A / V and W = B / V.
 
+#include "BenchTools.h"
 #include "widgets/ThumbnailView.h"
 
 #include <QApplication>
@@ -40,13 +41,6 @@ extern char** environ;
 namespace {
 
 constexpr int kThumbSize = 128;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Reads every file once, so that the first measurement does not pay for the disk.
 void readAll(const QStringList& files)
@@ -177,9 +171,9 @@ int main(int argc, char** argv)
     QDir(cacheRoot).removeRecursively();
     QFile::remove(listFile);
 
-    const double vipsMs = median(vips);
-    const double coldMs = median(cold);
-    const double warmMs = median(warm);
+    const double vipsMs = bench::median(vips);
+    const double coldMs = bench::median(cold);
+    const double warmMs = bench::median(warm);
     std::printf("cold_ratio=%.3f warm_ratio=%.4f ours_cold_ms=%.0f ours_warm_ms=%.1f vips_ms=%.0f files=%d "
                 "processes=%d\n",
                 coldMs / vipsMs, warmMs / vipsMs, coldMs, warmMs, vipsMs, int(files.size()), processes);

@@ -10,6 +10,8 @@
 //   ratio=R ours_ms=A vips_ms=B
 // with the medians A and B and R = A / B.
 
+#include "BenchTools.h"
+
 #include "core/AppState.h"
 #include "core/DerivedPictures.h"
 #include "core/Messages.h"
@@ -19,8 +21,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,36 +28,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 constexpr int kWidths[] = {900, 600, 300};
 constexpr int kQuality = 85;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-bool runVipsthumbnail(const std::string& picture, const std::string& output, int width)
-{
-    std::string program = "vipsthumbnail";
-    std::string input = picture;
-    std::string sizeOption = "-s";
-    std::string size = std::to_string(width);
-    std::string outputOption = "-o";
-    std::string target = output + "[Q=" + std::to_string(kQuality) + "]";
-    char* const arguments[] = {program.data(), input.data(), sizeOption.data(), size.data(),
-                               outputOption.data(), target.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "vipsthumbnail", nullptr, nullptr, arguments, environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Milliseconds that three vipsthumbnail runs take, start to exit; negative on failure.
 double timeVips(const std::string& picture, const std::string& folder)
@@ -65,7 +39,9 @@ double timeVips(const std::string& picture, const std::string& folder)
     QElapsedTimer timer;
     timer.start();
     for (const int width : kWidths) {
-        if (!runVipsthumbnail(picture, folder + "/vips_" + std::to_string(width) + ".jpg", width))
+        const std::string target = folder + "/vips_" + std::to_string(width) + ".jpg[Q=" + std::to_string(kQuality) + "]";
+        if (!bench::runProgram({QStringLiteral("vipsthumbnail"), QString::fromStdString(picture), QStringLiteral("-s"),
+                                QString::number(width), QStringLiteral("-o"), QString::fromStdString(target)}))
             return -1;
     }
     return timer.nsecsElapsed() / 1e6;
@@ -136,8 +112,8 @@ int main(int argc, char** argv)
     }
     QDir(scratch).removeRecursively();
 
-    const double oursMs = median(ours);
-    const double vipsMs = median(vips);
+    const double oursMs = bench::median(ours);
+    const double vipsMs = bench::median(vips);
     std::printf("ratio=%.3f ours_ms=%.1f vips_ms=%.1f\n", oursMs / vipsMs, oursMs, vipsMs);
     return 0;
 }

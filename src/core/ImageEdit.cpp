@@ -13,10 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The picture without alpha: transparent parts become white.
-QImage opaque(const QImage& picture)
+QImage ImageEdit::opaque(const QImage& picture)
 {
     if (!picture.hasAlphaChannel())
         return picture;
@@ -29,6 +26,8 @@ QImage opaque(const QImage& picture)
     painter.end();
     return flat;
 }
+
+namespace {
 
 // The angle taken modulo 360 into [0, 360).
 double normalisedDegrees(double degrees)

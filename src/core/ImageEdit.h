@@ -67,6 +67,9 @@ public:
 
     const QString& lastError() const { return m_lastError; }
 
+    // The picture without alpha: transparent parts become white.
+    static QImage opaque(const QImage& picture);
+
 private:
     QImage m_picture;
     int m_jpegQuality = 75;

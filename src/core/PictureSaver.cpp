@@ -1,14 +1,14 @@
-#include "PictureSaver.h"
+#include "core/PictureSaver.h"
 #include "core/SaveFileCommit.h"
 
-#include "PictureMetadata.h"
+#include "core/ImageEdit.h"
+#include "core/PictureMetadata.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -36,22 +36,6 @@ QByteArray formatOfSuffix(const QString& suffix)
     return QImageWriter::supportedImageFormats().contains(asFormat) ? asFormat : QByteArray();
 }
 
-// The picture without alpha, transparent parts white: for formats without
-// transparency.
-QImage flattened(const QImage& picture)
-{
-    if (!picture.hasAlphaChannel())
-        return picture;
-    QImage flat(picture.size(), QImage::Format_RGB32);
-    flat.setDotsPerMeterX(picture.dotsPerMeterX());
-    flat.setDotsPerMeterY(picture.dotsPerMeterY());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, picture);
-    painter.end();
-    return flat;
-}
-
 bool encode(const QImage& picture, const QByteArray& format, int quality, QByteArray* bytes, QString* error)
 {
     QBuffer buffer(bytes);
@@ -60,7 +44,7 @@ bool encode(const QImage& picture, const QByteArray& format, int quality, QByteA
     if (format == "jpeg" || format == "webp")
         writer.setQuality(std::clamp(quality, 1, 100));
     const bool keepsAlpha = format != "jpeg" && format != "bmp";
-    if (writer.write(keepsAlpha ? picture : flattened(picture)))
+    if (writer.write(keepsAlpha ? picture : ImageEdit::opaque(picture)))
         return true;
     *error = writer.errorString();
     return false;

@@ -1,0 +1,63 @@
+#pragma once
+
+// What every benchmark needs: medians, and running a reference tool.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs a program found in PATH with its arguments (no shell) and waits for
+// it; true when it exits with 0.
+inline bool runProgram(const QStringList& command)
+{
+    std::vector<std::string> words;
+    for (const QString& word : command)
+        words.push_back(word.toStdString());
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Milliseconds that one run of the program takes, start to exit; negative
+// on failure.
+inline double timeProgram(const QStringList& command)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!runProgram(command))
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Milliseconds that djpeg (libjpeg-turbo's decoder) takes to decode the
+// picture into a file; negative on failure.
+inline double timeDjpeg(const QString& picture, const QString& output)
+{
+    return timeProgram({QStringLiteral("djpeg"), QStringLiteral("-outfile"), output, picture});
+}
+
+} // namespace bench
