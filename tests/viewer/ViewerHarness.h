@@ -77,6 +77,16 @@ struct ViewerHarness {
         state.ListReady = false;
     }
 
+    // Gives the open window a fresh list of pictures and waits until the
+    // first is on screen; empty when it does not show.
+    QStringList showFirst(int count, QSize size = QSize(320, 240))
+    {
+        const QStringList pictures = makePictures(count, size);
+        setList(pictures);
+        window->paging().Next();
+        return waitShown(pictures.first()) ? pictures : QStringList();
+    }
+
     QString panel(int n) const { return window->panelText(n); }
 
     // Presses a key as the keyboard does: to the focused control, or to the

@@ -58,10 +58,8 @@ private:
 QStringList TestMenus::showPictures(int count, int index)
 {
     ViewerHarness& h = *m_h;
-    const QStringList pictures = h.makePictures(count);
-    h.setList(pictures);
-    h.window->paging().Next();
-    if (!h.waitShown(pictures.first()))
+    const QStringList pictures = h.showFirst(count);
+    if (pictures.isEmpty())
         return {};
     if (index > 0) {
         h.state.CurrentPicture = index;

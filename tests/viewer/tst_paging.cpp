@@ -55,11 +55,9 @@ private slots:
         QFETCH(int, to);
         QFETCH(QString, jumpAfter);
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(5);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(5);
+        QVERIFY(!pictures.isEmpty());
         h.state.CurrentPicture = from;
         w.controls().JumpTo->setText(jump);
         forward ? w.paging().Next() : w.paging().Previous();
@@ -114,11 +112,9 @@ private slots:
     void prefetchedNeighbourShowsAtOnce()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(4, QSize(1600, 1200));
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(4, QSize(1600, 1200));
+        QVERIFY(!pictures.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), 10000);
         w.paging().Next();
         QCOMPARE(w.context().editPath, pictures[1]);    // no wait at all
@@ -131,11 +127,9 @@ private slots:
     void quickPressesCountAndLateLoadsAreDropped()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(6, QSize(2400, 1800));
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(6, QSize(2400, 1800));
+        QVERIFY(!pictures.isEmpty());
         w.controls().JumpTo->setText(QStringLiteral("4"));
         w.paging().Next();   // a jump: not prefetched
         w.paging().Next();
@@ -149,11 +143,9 @@ private slots:
     void reloadShowsTheFileAsStored()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(3);
+        QVERIFY(!pictures.isEmpty());
         h.makePicture(QStringLiteral("pic00.jpg"), QSize(200, 100), Qt::blue);   // changed outside
         w.paging().Reload();
         QTRY_COMPARE_WITH_TIMEOUT(w.context().edit.Width(), 200, 10000);
@@ -163,11 +155,9 @@ private slots:
     void regionWithAListedPathJumpsThere()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(4);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(4);
+        QVERIFY(!pictures.isEmpty());
         ImageView& view = *w.controls().THBImage1;
         const int other = view.addRegion({{0, 0}, {10, 0}, {10, 10}}, QStringLiteral("/not/listed.jpg"));
         const int id = view.addRegion({{0, 0}, {10, 0}, {10, 10}}, pictures[2]);
@@ -181,11 +171,9 @@ private slots:
     void thumbnailModeFillsTheStripNewestFirst()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(4);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(4);
+        QVERIFY(!pictures.isEmpty());
         w.controls().Tab1->setCurrentIndex(1);
         const QImage before = w.controls().THBImage1->picture();
         for (int i = 0; i < 3; ++i) {

@@ -119,11 +119,9 @@ private slots:
     void ticksPageOnAndWrap()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(3);
+        QVERIFY(!pictures.isEmpty());
         QTest::mouseClick(w.controls().RunSlideShow, Qt::LeftButton);
         QVERIFY(w.controls().Timer1->isActive());
 
@@ -137,11 +135,9 @@ private slots:
     void ticksWaitWhileModalWindowIsOpen()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(3);
+        QVERIFY(!pictures.isEmpty());
         QTest::mouseClick(w.controls().RunSlideShow, Qt::LeftButton);
 
         QDialog picker(&w);
@@ -278,11 +274,9 @@ private slots:
         QFETCH(int, selected);
         QFETCH(int, expected);
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(6);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(6);
+        QVERIFY(!pictures.isEmpty());
         if (shown != 0) {
             w.controls().JumpTo->setText(QString::number(shown + 1));
             w.paging().Next();
@@ -320,11 +314,9 @@ private slots:
     void singleTabWithoutSelectionStays()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(3);
+        QVERIFY(!pictures.isEmpty());
         chooseTab(w, ViewerThumbnails::ThumbsTab);
         chooseTab(w, ViewerThumbnails::SingleImageTab);
         QTest::qWait(50);
@@ -337,11 +329,9 @@ private slots:
     void showInThumbnailModeFillsSmallViews()
     {
         ViewerHarness h;
-        const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
-        h.setList(pictures);
-        w.paging().Next();
-        QVERIFY(h.waitShown(pictures[0]));
+        const QStringList pictures = h.showFirst(3);
+        QVERIFY(!pictures.isEmpty());
         chooseTab(w, ViewerThumbnails::ThumbsTab);
         QTest::mouseClick(w.controls().RunSlideShow, Qt::LeftButton);
         slideShow(w).tick();
