@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Lumivo needs to build, run and test.
-# Runs apt-get only when something is missing.
+# Runs apt-get only when something is missing; under CI=true it always asks
+# apt-get for the whole list, so a broken install step shows in every CI run.
 set -euo pipefail
 
 packages=(
@@ -13,14 +14,20 @@ packages=(
   imagemagick poppler-utils libjpeg-turbo-progs libvips-tools
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+wanted=()
+if [ "${CI:-}" = "true" ]; then
+  wanted=("${packages[@]}")
+else
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || wanted+=("$p")
+  done
+  [ ${#wanted[@]} -eq 0 ] && exit 0
+fi
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# As root apt-get runs directly; otherwise through sudo, keeping the
+# environment so DEBIAN_FRONTEND reaches it.
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo -E)
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO -E apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${wanted[@]}"
