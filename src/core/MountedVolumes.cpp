@@ -1,5 +1,6 @@
 #include "core/MountedVolumes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -103,6 +104,16 @@ QList<MountedVolume> all()
         }
     }
     sortByRoot(volumes);
+    return withRoot(std::move(volumes));
+}
+
+QList<MountedVolume> withRoot(QList<MountedVolume> volumes)
+{
+    const QString root = QDir::rootPath();
+    const bool hasRoot = std::any_of(volumes.cbegin(), volumes.cend(),
+                                     [&root](const MountedVolume& v) { return v.rootPath == root; });
+    if (!hasRoot)
+        volumes.prepend({root, root, QString()});
     return volumes;
 }
 

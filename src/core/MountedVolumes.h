@@ -15,8 +15,11 @@ struct MountedVolume {
 namespace MountedVolumes {
 
 // Every volume that is mounted and ready, network shares included, sorted by
-// mount point.
+// mount point. The root folder is always among them, even where the mount
+// table has no entry for it (a container or a chroot).
 QList<MountedVolume> all();
+// The volumes given, with the root folder added first when it is missing.
+QList<MountedVolume> withRoot(QList<MountedVolume> volumes);
 // The mounted network shares (NFS, SMB/CIFS, SSHFS and the like).
 QList<MountedVolume> networkShares();
 // The network shares listed in a mount table text (/proc/self/mounts format).

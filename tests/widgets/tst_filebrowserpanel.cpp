@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 using FilePatterns::Type;
@@ -546,6 +547,22 @@ private slots:
             roots.append(share.rootPath);
         QCOMPARE(roots, (QStringList{"/home/me/remote", "/mnt/my photos", "/mnt/nfs"}));
         QVERIFY(MountedVolumes::networkSharesIn("/dev/sda1 / ext4 rw 0 0\n").isEmpty());
+    }
+
+    // A container or chroot may have no mount entry for "/": My Computer
+    // still offers the root folder, once.
+    void rootFolderAlwaysOffered()
+    {
+        const MountedVolume data{QStringLiteral("data"), QStringLiteral("/data"), QStringLiteral("ext4")};
+        const MountedVolume root{QStringLiteral("disk"), QStringLiteral("/"), QStringLiteral("ext4")};
+        const QList<MountedVolume> added = MountedVolumes::withRoot({data});
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added.first().rootPath, QStringLiteral("/"));
+        QCOMPARE(MountedVolumes::withRoot({root, data}), (QList<MountedVolume>{root, data}));
+        const QList<MountedVolume> all = MountedVolumes::all();
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                               [](const MountedVolume& v) { return v.rootPath == QStringLiteral("/"); }),
+                 1);
     }
 
 private:
