@@ -12,6 +12,12 @@ export XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CONFIG_HOME="$work/home/.config"
 export XDG_CACHE_HOME="$work/home/.cache"
 export QT_QPA_PLATFORM=offscreen
+# In the sanitizer build the first report stops the test program, which
+# fails its test; the options do nothing in the normal build.
+scripts=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$scripts/lsan-suppressions.txt:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 cd "$build"
 ctest_args=(--output-on-failure --timeout 600 -j "$(nproc)")

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -287,15 +288,18 @@ void TestThumbnailView::tenThousandFilesOpenAtOnceSeenRowsFirst()
     for (int row = 0; row < kCount; ++row)
         files << fakePath(row);
 
+    // What the maker uses outlives the view, whose loader waits for its
+    // worker; the worker is let go before that, also when a check fails.
+    QSemaphore gate;
+    QMutex mutex;
+    QList<int> order;
     ThumbnailView view;
+    const auto letWorkerGo = qScopeGuard([&gate] { gate.release(kCount * 2); });
     view.resize(600, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     ThumbnailLoader& loader = view.thumbnails().loader();
     loader.setMaxThreads(1);
-    QSemaphore gate;
-    QMutex mutex;
-    QList<int> order;
     loader.setMaker([&](const QString& path) {
         {
             const QMutexLocker lock(&mutex);
@@ -336,7 +340,7 @@ void TestThumbnailView::tenThousandFilesOpenAtOnceSeenRowsFirst()
     QCOMPARE(made().at(seen + 1), 1);
 
     gate.release(kCount);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(120000));
     QCOMPARE(loader.madeCount(), kCount);
 }
 
