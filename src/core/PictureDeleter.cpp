@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace {
 
 constexpr QFile::Permissions kOwnerOnly =
@@ -28,6 +31,19 @@ bool anythingAt(const QString& path)
     const auto status = std::filesystem::symlink_status(
         std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     return status.type() != std::filesystem::file_type::not_found;
+}
+
+// True when the picture may not be taken out of its folder: the folder or
+// the file is write-protected (permissions, the immutable attribute, a
+// read-only mount).
+bool writeRefused(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const auto refused = [](const QByteArray& name) {
+        return ::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+    };
+    return refused(folder) || refused(file);
 }
 
 } // namespace
@@ -86,10 +102,13 @@ DeleteResult DeletePicture(AppState& state, Messages& messages)
     if (!path.isEmpty() && anythingAt(path)) {
         QString error;
         if (!Trash::moveToTrash(path, &result.pathInTrash, &error)) {
-            messages.show(QStringLiteral("The picture ") + path
-                              + QStringLiteral(" could not be moved to the trash (") + error
-                              + QStringLiteral("). It stays in the list."),
-                          Messages::Icon::Warning);
+            if (writeRefused(path))
+                messages.show(QLatin1String(kReadOnlyMessage), Messages::Icon::None);
+            else
+                messages.show(QStringLiteral("The picture ") + path
+                                  + QStringLiteral(" could not be moved to the trash (") + error
+                                  + QStringLiteral("). It stays in the list."),
+                              Messages::Icon::Warning);
             result.outcome = DeleteResult::Outcome::NotMoved;
             return result;
         }

@@ -21,11 +21,14 @@ private:
     static bool prepareHomeTrash(QString* error);
 };
 
+// Shown when the picture's file or folder is write-protected.
+inline const char* const kReadOnlyMessage = "The Picture is ReadOnly!";
+
 struct DeleteResult {
     enum class Outcome {
         NoPictures, // the list is empty: the no-pictures message was shown
         Nothing,    // CurrentPicture is outside the list
-        NotMoved,   // the trash refused: message shown, the entry stays
+        NotMoved,   // the trash refused (or the file is write-protected): message shown, the entry stays
         Deleted,    // the entry left the list (the file is in the trash, or was gone)
     };
     Outcome outcome = Outcome::Nothing;

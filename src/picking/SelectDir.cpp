@@ -74,9 +74,12 @@ QString frmSelectDir::selectedFolder() const
 
 void frmSelectDir::OkClicked()
 {
-    m_state.SelectedDirectory = selectedFolder();
-    if (!m_state.SelectedDirectory.isEmpty())
-        m_settings.setText(QStringLiteral("RecentName"), m_state.SelectedDirectory);
+    // With nothing selected the result stays what it was (the folder of the
+    // last OK in this run, or empty), and that is remembered again.
+    const QString selected = selectedFolder();
+    if (!selected.isEmpty())
+        m_state.SelectedDirectory = selected;
+    m_settings.setText(QStringLiteral("RecentName"), m_state.SelectedDirectory);
     accept();
 }
 

@@ -2,6 +2,7 @@
 #include "core/Messages.h"
 #include "core/PictureDeleter.h"
 #include "core/PictureRenamer.h"
+#include "support/WriteProtection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -459,6 +460,29 @@ private slots:
                  qPrintable(m_log.boxes[0].text));
         QVERIFY(m_log.boxes[0].text.endsWith("It stays in the list."));
         QVERIFY(entriesOf(m_cwd.path()).isEmpty());  // no stray files/ and info/ here
+    }
+
+    void deleteOfWriteProtectedPictureSaysReadOnly()
+    {
+        const QString folder = m_folder + "/card";
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/locked.jpg";
+        QVERIFY(writeBytes(path, "picture"));
+        m_state.setPictures({path, m_folder + "/other.jpg"});
+        WriteProtection protection(m_dir->path());
+        if (!protection.protect(folder))
+            QSKIP(WriteProtection::kUnsupported);
+        DeleteResult r;
+        {
+            const WriteProtection::ActingAsNobody nobody(protection);
+            r = DeletePicture(m_state, m_log);
+        }
+        QCOMPARE(r.outcome, DeleteResult::Outcome::NotMoved);
+        QCOMPARE(readBytes(path), QByteArray("picture"));
+        QCOMPARE(m_state.PictureCount, 2);
+        QCOMPARE(m_log.boxes.size(), 1);
+        QCOMPARE(m_log.boxes[0].text, QStringLiteral("The Picture is ReadOnly!"));
+        QCOMPARE(m_log.boxes[0].icon, Messages::Icon::None);
     }
 
 private:
