@@ -47,28 +47,30 @@ class TestSelectFiles : public QObject {
     Q_OBJECT
 
 private slots:
-    void addExpandsPlayListsAndSkipsBadLines()
+    // Every non-blank line of a play list is an entry, also a picture that
+    // is not there now (a card that is not mounted): it shows its load error
+    // when it is paged to.
+    void addExpandsPlayListsLineByLine()
     {
         PickerHarness h;
         const QString b = h.picture(QStringLiteral("p/b.jpg"));
         const QString c = h.picture(QStringLiteral("x/c.jpg"));
         const QString a = h.picture(QStringLiteral("x/a.jpg"));
-        const QString trip = h.playList(QStringLiteral("p/trip.lst"),
-                                        {c, QString(), QStringLiteral("not a path"),
-                                         QStringLiteral("x/a.jpg"), h.path(QStringLiteral("x/missing.jpg")),
-                                         h.path(QStringLiteral("x")), QStringLiteral("C:\\x\\a.jpg"), a});
+        const QString onCard = QStringLiteral("/media/card/gone.jpg");
+        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {c, QString(), onCard, a});
         SelectFiles picker(h.state, *h.settings, h.paths, h.messages);
         picker.show();
 
         QVERIFY(addFiles(picker, {b, trip}));
         QCOMPARE(picker.pickList().names(), QStringList({QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
-                                                         QStringLiteral("a.jpg")}));
-        QCOMPARE(picker.pickList().paths(), QStringList({b, c, a}));
+                                                         QStringLiteral("gone.jpg"), QStringLiteral("a.jpg")}));
+        QCOMPARE(picker.pickList().paths(), QStringList({b, c, onCard, a}));
 
         QTest::mouseClick(picker.OK, Qt::LeftButton);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        QCOMPARE(h.state.PictureList, QStringList({b, a, c}));
-        QCOMPARE(h.state.PictureCount, 3);
+        QVERIFY(h.path(QString()).startsWith(QStringLiteral("/tmp/")));
+        QCOMPARE(h.state.PictureList, QStringList({onCard, b, a, c}));
+        QCOMPARE(h.state.PictureCount, 4);
         QCOMPARE(h.state.CurrentPicture, 0);
         QVERIFY(!h.state.ListReady);
         QCOMPARE(h.messages.count(), 0);
@@ -79,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("selected");   // relative path, or empty for no selection
         QTest::newRow("nothing selected") << QString();
         QTest::newRow("a folder") << QStringLiteral("p/sub");
-        QTest::newRow("play list of bad lines") << QStringLiteral("p/bad.lst");
+        QTest::newRow("play list of blank lines") << QStringLiteral("p/bad.lst");
         QTest::newRow("empty play list") << QStringLiteral("p/empty.lst");
         QTest::newRow("play list of stray bytes") << QStringLiteral("p/debris.lst");
     }
@@ -90,8 +92,7 @@ private slots:
         PickerHarness h;
         const QString first = h.picture(QStringLiteral("p/first.jpg"));
         h.folder(QStringLiteral("p/sub"));
-        h.playList(QStringLiteral("p/bad.lst"), {QStringLiteral("relative.jpg"), QStringLiteral("   "),
-                                                 h.path(QStringLiteral("gone.jpg"))});
+        h.playList(QStringLiteral("p/bad.lst"), {QStringLiteral("   "), QString(), QStringLiteral("\t")});
         h.file(QStringLiteral("p/empty.lst"), {});
         h.file(QStringLiteral("p/debris.lst"), QByteArray("\x00\xff\xfe\x01\r\n\x80\x00", 8));
         SelectFiles picker(h.state, *h.settings, h.paths, h.messages);

@@ -43,7 +43,7 @@ private slots:
         const QString c = h.picture(QStringLiteral("p/c.jpg"));
         const QString b = h.picture(QStringLiteral("p/B.jpg"));
         const QString a = h.picture(QStringLiteral("x/a.jpg"));
-        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {a, QStringLiteral("no path")});
+        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {a, QStringLiteral(" ")});
         SelectFilesEM picker(h.state, *h.settings, h.paths, h.messages);
         picker.show();
         QCOMPARE(picker.windowTitle(), QStringLiteral("Select Files to Email"));

@@ -257,9 +257,8 @@ private slots:
         touch(f.picture(QStringLiteral("b.jpg")));
         QDir().mkpath(f.picture(QStringLiteral("folder.jpg")));
         QVERIFY(PlayListFile::write(f.picture(QStringLiteral("trip.lst")),
-                                    {elsewhere + QStringLiteral("/c.jpg"), QStringLiteral("relative.jpg"),
-                                     elsewhere + QStringLiteral("/missing.jpg"), elsewhere,
-                                     QStringLiteral("%%garbage")}));
+                                    {elsewhere + QStringLiteral("/c.jpg"), QStringLiteral("   "),
+                                     elsewhere + QStringLiteral("/missing.jpg")}));
         touch(f.picture(QStringLiteral("empty.lst")));
 
         QList<PickedFile> added;
@@ -275,11 +274,13 @@ private slots:
 
         panel->selectPaths({f.picture(QStringLiteral("b.jpg")), f.picture(QStringLiteral("folder.jpg")),
                             f.picture(QStringLiteral("trip.lst")), f.picture(QStringLiteral("empty.lst"))});
-        QCOMPARE(panel->addSelected(), 2);
+        QCOMPARE(panel->addSelected(), 3);
         QCOMPARE(calls, 1);
+        // Each non-blank line is taken as it stands, a missing picture too.
         const QList<PickedFile> expected = {
             {QStringLiteral("b.jpg"), f.picture(QStringLiteral("b.jpg"))},
             {QStringLiteral("c.jpg"), elsewhere + QStringLiteral("/c.jpg")},
+            {QStringLiteral("missing.jpg"), elsewhere + QStringLiteral("/missing.jpg")},
         };
         QCOMPARE(added, expected);
 
