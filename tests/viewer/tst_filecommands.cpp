@@ -326,16 +326,45 @@ private slots:
         QCOMPARE(h.panel(1), status1);
     }
 
-    void lastPicturesWithoutFileEmptiesList()
+    // No earlier run, or one that left no pictures: the window stays as it
+    // was (list, status, button colours) and says there are no pictures.
+    void lastPicturesWithoutEarlierRunChangesNothing_data()
     {
+        QTest::addColumn<bool>("listShown");
+        QTest::addColumn<QByteArray>("file");   // empty: no file
+        QTest::newRow("first start, no file") << false << QByteArray();
+        QTest::newRow("list shown, no file") << true << QByteArray();
+        QTest::newRow("list shown, file without a usable line") << true << QByteArray("C:\\a.jpg\r\n\r\n");
+    }
+
+    void lastPicturesWithoutEarlierRunChangesNothing()
+    {
+        QFETCH(bool, listShown);
+        QFETCH(QByteArray, file);
         ViewerHarness h;
         LumivoViewer& w = h.open();
-        QVERIFY(showEntry(h, h.makePictures(2), 1));
+        QStringList pictures;
+        if (listShown) {
+            pictures = h.makePictures(2);
+            QVERIFY(showEntry(h, pictures, 1));
+        }
+        if (!file.isEmpty()) {
+            QDir().mkpath(h.paths.playListFolder());
+            QVERIFY(TestPictures::writeFile(h.paths.lastPicturesFile(), file));
+        }
+        const QString panel1 = h.panel(1);
+        const QString panel2 = h.panel(2);
+        const bool busy = w.context().isBusyColour();
+
         QTest::mouseClick(w.controls().LastPics, Qt::LeftButton);
-        QVERIFY(h.state.PictureList.isEmpty());
-        QCOMPARE(h.state.PictureCount, 0);
         QCOMPARE(h.messages.last(), QString::fromLatin1(kNoPicturesMessage));
-        QVERIFY(!QFileInfo::exists(h.paths.lastPicturesFile()));
+        QCOMPARE(h.state.PictureList, pictures);
+        QCOMPARE(h.state.PictureCount, int(pictures.size()));
+        QCOMPARE(h.panel(1), panel1);
+        QCOMPARE(h.panel(2), panel2);
+        QCOMPARE(w.context().isBusyColour(), busy);
+        QVERIFY(!w.context().isBusyColour());
+        QCOMPARE(QFileInfo::exists(h.paths.lastPicturesFile()), !file.isEmpty());
     }
 
     void savePlayList_data()
