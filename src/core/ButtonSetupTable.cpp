@@ -65,6 +65,12 @@ QString ButtonSetupTable::check(const QList<ButtonSetupRow>& rows)
 {
     for (int k = 1; k <= rows.size(); ++k) {
         const ButtonSetupRow& row = rows.at(k - 1);
+        if (row.name.trimmed().isEmpty() || row.path.trimmed().isEmpty())
+            return QStringLiteral("Button %1%2 has no %3. Every button needs a name and a folder: "
+                                  "fill them in or delete the row.")
+                .arg(k)
+                .arg(row.name.trimmed().isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(row.name))
+                .arg(row.name.trimmed().isEmpty() ? QStringLiteral("name") : QStringLiteral("folder"));
         if (!row.resolution.trimmed().isEmpty()
             && !SettingsFields::wholeNumber(row.resolution, 0, SettingsFields::kMaxSize))
             return SettingsFields::rangeMessage(fieldOf("Resolution", k, row), row.resolution, 0,

@@ -142,8 +142,12 @@ void frmButtonBarSetup::appendRow(const ButtonSetupRow& row)
 void frmButtonBarSetup::addRow()
 {
     appendRow(ButtonSetupRow{});
-    if (BBSetup->currentRow() < 0)
-        BBSetup->setCurrentCell(BBSetup->rowCount() - 1, NameColumn);
+    // The new row's name is typed at once: the keys go to its cell, not to
+    // the Add button, so Enter ends the edit instead of adding another row.
+    const int row = BBSetup->rowCount() - 1;
+    BBSetup->setCurrentCell(row, NameColumn);
+    BBSetup->setFocus();
+    BBSetup->editItem(BBSetup->item(row, NameColumn));
 }
 
 void frmButtonBarSetup::deleteRow()

@@ -101,6 +101,8 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
     CopyOriganal = named<QCheckBox>(web, "CopyOriganal", QStringLiteral("Copy Origanal"));
 
     auto* sizes = new QGridLayout;
+    // Each sample sits in a row of its own height, clear of its neighbours.
+    sizes->setVerticalSpacing(8);
     const struct {
         const char* label;
         QLineEdit* edit;
@@ -111,6 +113,7 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
     for (QLineEdit* number : {HR, MR, LR, JQ})
         number->setMinimumWidth(numberWidth);
     for (const auto& size : rows) {
+        sizes->setRowMinimumHeight(row, size.sample.height());
         sizes->addWidget(new QLabel(QLatin1String(size.label), web), row, 0);
         sizes->addWidget(size.edit, row, 1);
         sizes->addWidget(sample(web, size.sample), row, 2, Qt::AlignLeft);
@@ -151,6 +154,10 @@ QWidget* frmDirectorySettings::buildMail()
     SendItToMe = named<QCheckBox>(box, "SendItToMe", QStringLiteral("Also Send to above Email Address"));
     SendZoomed = named<QCheckBox>(box, "SendZoomed", QStringLiteral("Use Zoomed Version"));
 
+    // Room for an ordinary address such as firstname.lastname@example.com.
+    const int addressWidth = box->fontMetrics().horizontalAdvance(QStringLiteral("firstname.lastname@example.com")) + 16;
+    for (QLineEdit* text : {EmailFrom, EmailName, AltFromEmail, AltFromName})
+        text->setMinimumWidth(addressWidth);
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("Default Email Size"), EmailSize);
     form->addRow(QStringLiteral("Your Email addresses"), EmailFrom);

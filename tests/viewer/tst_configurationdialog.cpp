@@ -70,6 +70,7 @@ private slots:
     void init();
 
     void defaultsWithMessage();
+    void samplesApartAndAddressesReadable();
     void okStoresFields();
     void cancelStoresNothing_data() { SettingsDialogTesting::closeWays_data(); }
     void cancelStoresNothing();
@@ -130,6 +131,26 @@ void TestConfigurationDialog::defaultsWithMessage()
         QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
     QVERIFY(dialog->SmtpPassword->text().isEmpty());
     QVERIFY(dialog->SmtpPassword->placeholderText().isEmpty());
+}
+
+void TestConfigurationDialog::samplesApartAndAddressesReadable()
+{
+    const auto dialog = directoryDialog(m_passwords);
+    dialog->resize(dialog->minimumSize());
+    QTest::qWait(0);
+    QList<QRect> samples;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull())
+            samples.append(QRect(label->mapTo(dialog.get(), QPoint(0, 0)), label->size()));
+    }
+    QCOMPARE(samples.size(), 3);
+    for (int i = 0; i < samples.size(); ++i) {
+        for (int j = i + 1; j < samples.size(); ++j)
+            QVERIFY2(!samples[i].intersects(samples[j]), qPrintable(QStringLiteral("samples %1 and %2").arg(i).arg(j)));
+    }
+    const int address = dialog->fontMetrics().horizontalAdvance(QStringLiteral("firstname.lastname@example.com"));
+    for (const QLineEdit* field : {dialog->EmailFrom, dialog->EmailName, dialog->AltFromEmail, dialog->AltFromName})
+        QVERIFY2(field->width() >= address, qPrintable(field->objectName()));
 }
 
 void TestConfigurationDialog::okStoresFields()

@@ -36,7 +36,7 @@ private slots:
     // Button Bar Setup.
     void buttonGridLoadsWithDefaults();
     void buttonOkRewritesSectionInOrder();
-    void buttonAddThenOkWritesEmptyButton();
+    void buttonAddThenTypeAndOkRefusesIncompleteRow();
     void buttonUnknownTypeIsKept();
     void buttonCancelWritesNothing_data() { SettingsDialogTesting::closeWays_data(); }
     void buttonCancelWritesNothing();
@@ -141,17 +141,36 @@ void TestSettingsDialogs::buttonOkRewritesSectionInOrder()
                         "Resolution2=0\r\nQuality2=0\r\n"));
 }
 
-void TestSettingsDialogs::buttonAddThenOkWritesEmptyButton()
+void TestSettingsDialogs::buttonAddThenTypeAndOkRefusesIncompleteRow()
 {
-    // No file at all: the grid opens empty and OK creates it.
+    // No file at all: the grid opens empty.
     const auto dialog = buttonDialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     QCOMPARE(dialog->BBSetup->rowCount(), 0);
-    dialog->AddButton->click();
-    dialog->OK->click();
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(fileBytes(m_paths->iniFile()),
-             QByteArray("[Buttons]\r\nNumButtons=1\r\nButtonName1=\r\nButtonPath1=\r\nButtonType1=\r\n"
-                        "SendList1=0\r\nResolution1=\r\nQuality1=\r\n"));
+    QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
+    // What is typed right after Add is the new button's name; Enter ends
+    // the edit and adds no row.
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("Copies"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(dialog->BBSetup->item(0, 0)->text(), QStringLiteral("Copies"));
+    QCOMPARE(dialog->BBSetup->rowCount(), 1);
+
+    // A row without a folder (or name) is refused, naming the row.
+    QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.last().startsWith(QStringLiteral("Button 1 (\"Copies\") has no folder.")),
+             qPrintable(m_messages.last()));
+    QVERIFY(!QFile::exists(m_paths->iniFile()));
+
+    QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
+    dialog->BBSetup->item(0, 1)->setText(QStringLiteral("/pictures/out"));
+    QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    QCOMPARE(m_messages.count(), 2);
+    QVERIFY2(m_messages.last().startsWith(QStringLiteral("Button 2 has no name.")), qPrintable(m_messages.last()));
+    QVERIFY(!QFile::exists(m_paths->iniFile()));
 }
 
 void TestSettingsDialogs::buttonUnknownTypeIsKept()
@@ -196,7 +215,8 @@ void TestSettingsDialogs::buttonInvalidNumbersRefused()
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(QString, field);
-    writeIni("[Buttons]\nNumButtons=2\nButtonName1=A\nButtonType1=Copy\nButtonName2=B\nButtonType2=Email\n");
+    writeIni("[Buttons]\nNumButtons=2\nButtonName1=A\nButtonPath1=/a\nButtonType1=Copy\nButtonName2=B\n"
+             "ButtonPath2=/b\nButtonType2=Email\n");
     const QByteArray before = fileBytes(m_paths->iniFile());
     const auto dialog = buttonDialog();
     dialog->BBSetup->item(1, column)->setText(text);

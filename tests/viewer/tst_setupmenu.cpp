@@ -90,6 +90,7 @@ void TestSetupMenu::buttonBarReloadedAfterOk()
     onDialog<frmButtonBarSetup>([](frmButtonBarSetup& dialog) {
         dialog.AddButton->click();
         dialog.BBSetup->item(1, frmButtonBarSetup::NameColumn)->setText(QStringLiteral("Second"));
+        dialog.BBSetup->item(1, frmButtonBarSetup::PathColumn)->setText(QStringLiteral("/pictures/second"));
         dialog.OK->click();
     });
     m_h->window->controls().mnuBottonBar->trigger();
