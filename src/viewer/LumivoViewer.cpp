@@ -99,8 +99,9 @@ void LumivoViewer::startUp()
 
 void LumivoViewer::wireControls()
 {
+    // The window sees every event of the application, the jump box's among
+    // them; a filter of the box's own would see its events a second time.
     qApp->installEventFilter(this);
-    m_ui.JumpTo->installEventFilter(this);
     // Tied to the paging, so that they end before it does.
     connect(m_ui.NextPicture, &PagingButton::pagingKey, m_paging.get(), [this](KeyAction action) {
         runKeyAction(action);
@@ -180,6 +181,16 @@ bool LumivoViewer::jumpBoxEvent(QEvent* event)
     }
 }
 
+namespace {
+
+// A box holding nothing but blanks looks empty and counts as empty.
+bool isBlank(const QLineEdit& box)
+{
+    return box.text().trimmed().isEmpty();
+}
+
+} // namespace
+
 bool LumivoViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui.JumpTo && jumpBoxEvent(event))
@@ -197,11 +208,12 @@ bool LumivoViewer::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
 
-    const KeyAction action =
-        windowKeyAction(key->key(), key->modifiers(), m_ui.RenamePicture->text().isEmpty());
-    if (!runKeyAction(action))
-        return false;
-    // The focused Next Picture button would page a second time.
-    const bool paging = action == KeyAction::Next || action == KeyAction::Previous;
-    return paging && widget == m_ui.NextPicture;
+    const auto* box = qobject_cast<QLineEdit*>(receiver);
+    const KeyTarget target = box                             ? KeyTarget::TextBox
+                             : receiver == m_ui.NextPicture ? KeyTarget::NextButton
+                                                              : KeyTarget::Control;
+    const KeyRoute route = routeWindowKey(key->key(), key->modifiers(), target, box && isBlank(*box),
+                                          isBlank(*m_ui.RenamePicture));
+    runKeyAction(route.action);
+    return route.consumed;
 }
