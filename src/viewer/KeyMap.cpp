@@ -56,3 +56,24 @@ KeyAction nextButtonKeyAction(int key, Qt::KeyboardModifiers modifiers)
 {
     return pagingAction(key, modifiers);
 }
+
+KeyRoute routeWindowKey(int key, Qt::KeyboardModifiers modifiers, KeyTarget target, bool focusedBoxEmpty,
+                        bool renameBoxEmpty)
+{
+    switch (target) {
+    case KeyTarget::TextBox: {
+        if (modifiers.testFlag(Qt::KeypadModifier) || !focusedBoxEmpty || !renameBoxEmpty)
+            return {};
+        const KeyAction paging = pagingAction(key, modifiers);
+        return {paging, paging != KeyAction::None};
+    }
+    case KeyTarget::NextButton:
+        if (const KeyAction paging = nextButtonKeyAction(key, modifiers); paging != KeyAction::None)
+            return {paging, true};
+        break;
+    case KeyTarget::Control:
+        break;
+    }
+    const bool windowKey = windowKeyAction(key, modifiers, true) != KeyAction::None;
+    return {windowKeyAction(key, modifiers, renameBoxEmpty), windowKey};
+}

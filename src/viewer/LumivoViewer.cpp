@@ -40,15 +40,15 @@ LumivoViewer::LumivoViewer(AppState& state, SettingsStore& settings, const AppPa
     setWindowIcon(QIcon(QStringLiteral(":/lumivo/lumivo.svg")));
     m_ui.build(this);
     m_context = std::make_unique<ViewerContext>(state, settings, paths, messages, m_ui);
-    m_paging = new ViewerPaging(*m_context, this);
-    m_fileCommands = new ViewerFileCommands(*m_context, *m_paging, this);
-    m_commandBar = new ViewerCommandBar(*m_context, *m_paging, this);
-    new ViewerEditCommands(*m_context, *m_paging, this);   // owned by the window
-    m_openers = new ViewerOpeners(*m_context, *m_paging, this);
-    m_menus = new ViewerMenus(*m_context, *m_paging, this);
-    new ViewerSetupMenu(*m_context, *m_commandBar, this);   // owned by the window
-    new ViewerSlideShow(*m_context, *m_paging, this);   // owned by the window
-    new ViewerThumbnails(*m_context, *m_paging, this);   // owned by the window
+    m_paging = std::make_unique<ViewerPaging>(*m_context, this);
+    m_fileCommands = std::make_unique<ViewerFileCommands>(*m_context, *m_paging, this);
+    m_commandBar = std::make_unique<ViewerCommandBar>(*m_context, *m_paging, this);
+    m_editCommands = std::make_unique<ViewerEditCommands>(*m_context, *m_paging, this);
+    m_openers = std::make_unique<ViewerOpeners>(*m_context, *m_paging, this);
+    m_menus = std::make_unique<ViewerMenus>(*m_context, *m_paging, this);
+    m_setupMenu = std::make_unique<ViewerSetupMenu>(*m_context, *m_commandBar, this);
+    m_slideShow = std::make_unique<ViewerSlideShow>(*m_context, *m_paging, this);
+    m_thumbnails = std::make_unique<ViewerThumbnails>(*m_context, *m_paging, this);
     m_ui.THBImage1->setPicture(QImage(QStringLiteral(":/lumivo/start.jpg")));
     resize(1200, 800);
     wireControls();
@@ -99,12 +99,14 @@ void LumivoViewer::startUp()
 
 void LumivoViewer::wireControls()
 {
+    // The window sees every event of the application, the jump box's among
+    // them; a filter of the box's own would see its events a second time.
     qApp->installEventFilter(this);
-    m_ui.JumpTo->installEventFilter(this);
-    connect(m_ui.NextPicture, &PagingButton::pagingKey, this, [this](KeyAction action) {
+    // Tied to the paging, so that they end before it does.
+    connect(m_ui.NextPicture, &PagingButton::pagingKey, m_paging.get(), [this](KeyAction action) {
         runKeyAction(action);
     });
-    connect(m_ui.Tab1, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(m_ui.Tab1, &QTabWidget::currentChanged, m_paging.get(), [this](int index) {
         m_paging->setViewMode(index == 1 ? ViewerPaging::Thumbnails : ViewerPaging::SinglePicture);
         m_ui.smallViewStrip->setVisible(index == 1);
     });
@@ -179,6 +181,16 @@ bool LumivoViewer::jumpBoxEvent(QEvent* event)
     }
 }
 
+namespace {
+
+// A box holding nothing but blanks looks empty and counts as empty.
+bool isBlank(const QLineEdit& box)
+{
+    return box.text().trimmed().isEmpty();
+}
+
+} // namespace
+
 bool LumivoViewer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui.JumpTo && jumpBoxEvent(event))
@@ -196,11 +208,12 @@ bool LumivoViewer::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
 
-    const KeyAction action =
-        windowKeyAction(key->key(), key->modifiers(), m_ui.RenamePicture->text().isEmpty());
-    if (!runKeyAction(action))
-        return false;
-    // The focused Next Picture button would page a second time.
-    const bool paging = action == KeyAction::Next || action == KeyAction::Previous;
-    return paging && widget == m_ui.NextPicture;
+    const auto* box = qobject_cast<QLineEdit*>(receiver);
+    const KeyTarget target = box                             ? KeyTarget::TextBox
+                             : receiver == m_ui.NextPicture ? KeyTarget::NextButton
+                                                              : KeyTarget::Control;
+    const KeyRoute route = routeWindowKey(key->key(), key->modifiers(), target, box && isBlank(*box),
+                                          isBlank(*m_ui.RenamePicture));
+    runKeyAction(route.action);
+    return route.consumed;
 }

@@ -12,10 +12,14 @@ class Messages;
 class SettingsStore;
 class ViewerCommandBar;
 class ViewerContext;
+class ViewerEditCommands;
 class ViewerFileCommands;
 class ViewerMenus;
 class ViewerOpeners;
 class ViewerPaging;
+class ViewerSetupMenu;
+class ViewerSlideShow;
+class ViewerThumbnails;
 struct AppState;
 
 // The main window: shows one picture of the picture list at a time, with
@@ -57,11 +61,23 @@ private:
     bool runKeyAction(KeyAction action);
     bool jumpBoxEvent(QEvent* event);
 
+    // Members go in the reverse order of their declaration, all before the
+    // controls themselves (children of the window) are deleted. The command
+    // groups watch and wire the controls through the context, so they are
+    // declared after it and go first, taking their connections and event
+    // filters with them; the context goes next, while every control still
+    // exists. Each group is declared after the groups it uses. The groups are
+    // also children of the window, to be found like its controls; their
+    // members end them before the window would.
     ViewerControls m_ui;
     std::unique_ptr<ViewerContext> m_context;
-    ViewerPaging* m_paging = nullptr;
-    ViewerFileCommands* m_fileCommands = nullptr;
-    ViewerCommandBar* m_commandBar = nullptr;
-    ViewerOpeners* m_openers = nullptr;
-    ViewerMenus* m_menus = nullptr;
+    std::unique_ptr<ViewerPaging> m_paging;
+    std::unique_ptr<ViewerFileCommands> m_fileCommands;
+    std::unique_ptr<ViewerCommandBar> m_commandBar;
+    std::unique_ptr<ViewerEditCommands> m_editCommands;
+    std::unique_ptr<ViewerOpeners> m_openers;
+    std::unique_ptr<ViewerMenus> m_menus;
+    std::unique_ptr<ViewerSetupMenu> m_setupMenu;
+    std::unique_ptr<ViewerSlideShow> m_slideShow;
+    std::unique_ptr<ViewerThumbnails> m_thumbnails;
 };

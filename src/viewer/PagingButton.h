@@ -6,7 +6,9 @@
 
 // The Next Picture button. With the focus it takes the paging keys itself
 // (Space, the arrows and the keypad's 4 and 6) instead of Qt's button keys,
-// so Space does not also click it.
+// so Space never clicks it and the arrows do not move the focus. While the
+// window sees its keys first, it pages on the button's behalf and the
+// button does not see them.
 class PagingButton : public QPushButton {
     Q_OBJECT
 public:

@@ -19,10 +19,19 @@
 
 namespace {
 
+// A click on a command button leaves the keyboard focus where it was, so
+// that the keys which follow page the pictures instead of pressing the
+// button again; Tab still reaches it.
+void keepFocusOnClick(QWidget* control)
+{
+    control->setFocusPolicy(Qt::TabFocus);
+}
+
 QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip = {})
 {
     auto* b = new QPushButton(text, parent);
     b->setToolTip(toolTip);
+    keepFocusOnClick(b);
     return b;
 }
 
@@ -115,6 +124,7 @@ void ViewerControls::build(QMainWindow* window)
     QGroupBox* navigate = group(QObject::tr("Navigate"), side);
     PrevPicture = button(QStringLiteral("Prev. Picture"), navigate);
     NextPicture = new PagingButton(QStringLiteral("Next Picture"), navigate);
+    keepFocusOnClick(NextPicture);
     addRow(navigate, {PrevPicture, NextPicture});
     Label1 = new QLabel(QStringLiteral("Jump to picture #"), navigate);
     JumpTo = new QLineEdit(navigate);
@@ -154,6 +164,7 @@ void ViewerControls::build(QMainWindow* window)
     addRow(rename, {RenamePicture});
     Rename = button(QStringLiteral("Rename"), rename);
     AutoRename = new QCheckBox(QStringLiteral("Auto Rename"), rename);
+    keepFocusOnClick(AutoRename);
     addRow(rename, {Rename, AutoRename});
 
     for (QGroupBox* box : {navigate, pictures, edit, rename})

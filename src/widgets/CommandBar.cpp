@@ -111,7 +111,8 @@ bool CommandBar::addItem(const QString& caption, const QString& picturePath, con
     button->setIconSize(m_iconSize);
     button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the item; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setMinimumHeight(icon.isNull() ? 0 : m_iconSize.height() + 8);
     button->setToolTip(m_showTips ? toolTip : QString());

@@ -18,8 +18,9 @@ class QVBoxLayout;
 // The main window's command bar: one captioned page of items in a vertical,
 // scrollable column. Each item shows a picture with its caption under it and
 // a tool tip, and may show a second picture while the mouse is over it.
-// Items are keyboard buttons: Tab reaches them, Up/Down/Home/End move between
-// them, Space or Return clicks the focused one.
+// Items are keyboard buttons: Tab reaches them (a mouse click does not give
+// them the focus), Up/Down/Home/End move between them, Space or Return
+// clicks the focused one.
 class CommandBar : public QWidget {
     Q_OBJECT
 public:

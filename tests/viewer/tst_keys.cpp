@@ -1,11 +1,38 @@
 #include "ViewerHarness.h"
 
+#include "core/PlayListFile.h"
 #include "viewer/KeyMap.h"
 #include "viewer/PagingButton.h"
 #include "viewer/ViewerControls.h"
+#include "viewer/ViewerOpeners.h"
 #include "widgets/ImageView.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The command button of the main window with the given caption.
+QAbstractButton* buttonCalled(const LumivoViewer& w, const QString& caption)
+{
+    for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+// The entry `step` places on from `index` in a list of `count`, wrapping.
+int stepped(int index, int step, int count)
+{
+    return (index + step + count) % count;
+}
+
+} // namespace
 
 class TestKeys : public QObject {
     Q_OBJECT
@@ -64,6 +91,54 @@ private slots:
         QCOMPARE(int(windowKeyAction(key, Qt::KeyboardModifiers(modifiers), renameEmpty)), action);
     }
 
+    void keyRoute_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("boxEmpty");
+        QTest::addColumn<bool>("renameEmpty");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("consumed");
+        const int none = Qt::NoModifier;
+        const int keypad = Qt::KeypadModifier;
+        const int control = int(KeyTarget::Control);
+        const int next = int(KeyTarget::NextButton);
+        const int box = int(KeyTarget::TextBox);
+        const int nothing = int(KeyAction::None);
+        QTest::newRow("control, space") << int(Qt::Key_Space) << none << control << false << true << int(KeyAction::Next) << true;
+        QTest::newRow("control, left") << int(Qt::Key_Left) << none << control << false << true << int(KeyAction::Previous) << true;
+        QTest::newRow("control, space, name typed") << int(Qt::Key_Space) << none << control << false << false << nothing << true;
+        QTest::newRow("control, minus") << int(Qt::Key_Minus) << none << control << false << false << int(KeyAction::ZoomOut) << true;
+        QTest::newRow("control, other key") << int(Qt::Key_A) << none << control << false << true << nothing << false;
+        QTest::newRow("control, return") << int(Qt::Key_Return) << none << control << false << true << nothing << false;
+        QTest::newRow("next button, right, name typed") << int(Qt::Key_Right) << none << next << false << false << int(KeyAction::Next) << true;
+        QTest::newRow("next button, h") << int(Qt::Key_H) << none << next << false << true << int(KeyAction::Pan) << true;
+        QTest::newRow("empty box, space") << int(Qt::Key_Space) << none << box << true << true << int(KeyAction::Next) << true;
+        QTest::newRow("empty box, left") << int(Qt::Key_Left) << none << box << true << true << int(KeyAction::Previous) << true;
+        QTest::newRow("empty box, keypad 6") << int(Qt::Key_6) << keypad << box << true << true << nothing << false;
+        QTest::newRow("empty box, minus") << int(Qt::Key_Minus) << none << box << true << true << nothing << false;
+        QTest::newRow("empty box, h") << int(Qt::Key_H) << none << box << true << true << nothing << false;
+        QTest::newRow("box with text, space") << int(Qt::Key_Space) << none << box << false << true << nothing << false;
+        QTest::newRow("box with text, right") << int(Qt::Key_Right) << none << box << false << true << nothing << false;
+        QTest::newRow("empty box, name typed, right") << int(Qt::Key_Right) << none << box << true << false << nothing << false;
+    }
+
+    void keyRoute()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, target);
+        QFETCH(bool, boxEmpty);
+        QFETCH(bool, renameEmpty);
+        QFETCH(int, action);
+        QFETCH(bool, consumed);
+        const KeyRoute route =
+            routeWindowKey(key, Qt::KeyboardModifiers(modifiers), KeyTarget(target), boxEmpty, renameEmpty);
+        QCOMPARE(int(route.action), action);
+        QCOMPARE(route.consumed, consumed);
+    }
+
     void pagingKeysThroughTheWindow()
     {
         Shown s;
@@ -75,7 +150,7 @@ private slots:
         s.h.press(Qt::Key_Left);
         QVERIFY(s.h.waitShown(s.pictures[1]));
 
-        // A name in the rename box: the paging keys type into it instead.
+        // A name in the rename box holds the paging keys back.
         s.w->controls().RenamePicture->setText(QStringLiteral("Trip"));
         s.h.press(Qt::Key_Space);
         QTest::qWait(50);
@@ -99,7 +174,7 @@ private slots:
         QVERIFY(view.isMoving());
     }
 
-    // The focused Next Picture button and the window both see the key; the
+    // The window pages on behalf of the focused Next Picture button: the
     // picture moves on once.
     void focusedNextButtonMovesOnce()
     {
@@ -137,6 +212,164 @@ private slots:
         QVERIFY(s.w->keyPreview());
         s.w->controls().THBImage1->setFocus();
         QVERIFY(s.w->keyPreview());
+    }
+
+    // A click on a command button leaves the keyboard focus on the picture.
+    // A paging key that follows moves exactly one picture and never presses
+    // the button, nor one that Tab has given the focus.
+    void keyAfterAButtonPagesOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("step");
+        const char* const buttons[] = {"Prev. Picture", "Next Picture", "Original", "Browse", "Last Pictures",
+                                       "Left", "Right", "B&&W", "Delete", "Rename", "Auto Rename"};
+        const struct {
+            const char* name;
+            Qt::Key key;
+            int step;
+        } keys[] = {{"Space", Qt::Key_Space, 1}, {"Right", Qt::Key_Right, 1}, {"Left", Qt::Key_Left, -1}};
+        for (const bool byTab : {false, true}) {
+            for (const char* button : buttons) {
+                for (const auto& key : keys)
+                    QTest::addRow("%s %s, then %s", byTab ? "Tab to" : "click on", button, key.name)
+                        << QString::fromLatin1(button) << byTab << int(key.key) << key.step;
+            }
+        }
+    }
+
+    void keyAfterAButtonPagesOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, byTab);
+        QFETCH(int, key);
+        QFETCH(int, step);
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QStringList pictures = h.showFirst(6);
+        QVERIFY(!pictures.isEmpty());
+        QVERIFY(SaveLastPictures(pictures, h.paths, h.messages));
+        // A picker that takes the same pictures again, in a window of its own.
+        int pickerRuns = 0;
+        w.openers().setPicturePicker([&] {
+            ++pickerRuns;
+            QDialog picker(&w);
+            QTimer::singleShot(0, &picker, &QDialog::accept);
+            picker.exec();
+            h.setList(pictures);
+            return true;
+        });
+        h.state.CurrentPicture = 2;
+        w.paging().showCurrent();
+        QVERIFY(h.waitShown(pictures[2]));
+        QWidget* const view = w.controls().THBImage1;
+        view->setFocus();
+        QCOMPARE(QApplication::focusWidget(), view);
+
+        QAbstractButton* const target = buttonCalled(w, button);
+        QVERIFY(target);
+        QSignalSpy clicks(target, &QAbstractButton::clicked);
+        QWidget* focused = view;
+        if (byTab) {
+            target->setFocus(Qt::TabFocusReason);
+            focused = target;
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton);
+            QCOMPARE(clicks.size(), 1);
+            QVERIFY(h.waitShown(h.state.currentPath()));
+            // The window manager hands the window back its activation when
+            // the picker closes; the offscreen platform has none to do it.
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        }
+        QCOMPARE(QApplication::focusWidget(), focused);
+        const int before = h.state.CurrentPicture;
+        const qsizetype clicked = clicks.size();
+        const int picker = pickerRuns;
+
+        QTest::keyClick(focused, Qt::Key(key));
+        const int expected = stepped(before, step, h.state.PictureCount);
+        QCOMPARE(h.state.CurrentPicture, expected);
+        QVERIFY(h.waitShown(h.state.PictureList.value(expected)));
+        QCOMPARE(clicks.size(), clicked);
+        QCOMPARE(pickerRuns, picker);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(h.state.PictureCount, int(h.state.PictureList.size()));
+    }
+
+    // After a jump by number, each arrow in the (now empty) jump box moves
+    // one picture, and Space pages instead of typing into it.
+    void jumpBoxThenArrowsMoveOnePicture()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QStringList pictures = h.showFirst(8);
+        QVERIFY(!pictures.isEmpty());
+        QLineEdit* jump = w.controls().JumpTo;
+        QTest::mouseClick(jump, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), jump);
+        QTest::keyClicks(jump, QStringLiteral("3"));
+        QTest::keyClick(jump, Qt::Key_Return);
+        QCOMPARE(h.state.CurrentPicture, 2);
+        QVERIFY(h.waitShown(pictures[2]));
+
+        const struct {
+            Qt::Key key;
+            int entry;
+        } presses[] = {{Qt::Key_Right, 3}, {Qt::Key_Right, 4}, {Qt::Key_Left, 3}, {Qt::Key_Space, 4}};
+        for (const auto& press : presses) {
+            QCOMPARE(QApplication::focusWidget(), jump);
+            QTest::keyClick(jump, press.key);
+            QCOMPARE(h.state.CurrentPicture, press.entry);
+            QVERIFY(h.waitShown(pictures[press.entry]));
+            QVERIFY(jump->text().isEmpty());
+        }
+    }
+
+    // A name typed into the rename box after a single click stays a name:
+    // the window's letter and sign keys do nothing there. Space in the empty
+    // box pages without typing a blank, so the keys go on paging after it.
+    void renameBoxTakesTypedNames()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QStringList pictures = h.showFirst(5);
+        QVERIFY(!pictures.isEmpty());
+        ImageView& view = *w.controls().THBImage1;
+        const double fitted = view.zoom();
+        QLineEdit* box = w.controls().RenamePicture;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QVERIFY(w.keyPreview());
+
+        const QString name = QStringLiteral("Zoo-h,z.h=+_");
+        QTest::keyClicks(box, name);
+        QCOMPARE(box->text(), name);
+        QCOMPARE(view.zoom(), fitted);
+        QVERIFY(view.isFitted());
+        QVERIFY(!view.isMoving());
+        QTest::keyClick(box, Qt::Key_Space);   // a blank inside a name
+        QTest::keyClick(box, Qt::Key_Left);    // moves the cursor
+        QCOMPARE(box->text(), name + QLatin1Char(' '));
+        QCOMPARE(box->cursorPosition(), name.size());
+        QCOMPARE(h.state.CurrentPicture, 0);
+
+        box->clear();
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(h.state.CurrentPicture, 1);
+        QVERIFY(h.waitShown(pictures[1]));
+        QVERIFY(box->text().isEmpty());
+        QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(h.state.CurrentPicture, 2);
+        QVERIFY(h.waitShown(pictures[2]));
+        QTest::keyClick(box, Qt::Key_Left);
+        QCOMPARE(h.state.CurrentPicture, 1);
+        QVERIFY(h.waitShown(pictures[1]));
+        QCOMPARE(QApplication::focusWidget(), box);
     }
 };
 
