@@ -1,6 +1,7 @@
 #include "core/PictureDecoding.h"
 
 #include "core/ImageEdit.h"
+#include "core/PictureFile.h"
 
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -11,7 +12,11 @@ namespace {
 // format decodes at a reduced size (JPEG) and the picture is larger than the box.
 bool previewPays(const QString& path, const QSize& box)
 {
-    QImageReader reader(path);
+    PictureFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return false;   // the full decode reports it
+    QImageReader reader(&file.device());
     if (!reader.supportsOption(QImageIOHandler::ScaledSize))
         return false;
     const QSize stored = reader.size();   // before the EXIF turn

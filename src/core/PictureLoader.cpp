@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 
+#include <exception>
 #include <limits>
 
 namespace {
@@ -135,18 +136,25 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
             wanted->claimed.insert(path);
             ++wanted->fullDecodes;
         }
-        const DecodedPicture decoded = decodeFullPicture(path);
+        DecodedPicture decoded;
         QImage level;
-        if (decoded.ok()) {
-            QSize viewSize;
-            {
-                const QMutexLocker lock(&wanted->mutex);
-                if (!wanted->closing && wanted->paths.contains(path))
-                    viewSize = wanted->viewSize;
+        // No exception may leave a pool thread: it would end the program.
+        try {
+            decoded = decodeFullPicture(path);
+            if (decoded.ok()) {
+                QSize viewSize;
+                {
+                    const QMutexLocker lock(&wanted->mutex);
+                    if (!wanted->closing && wanted->paths.contains(path))
+                        viewSize = wanted->viewSize;
+                }
+                const int index = fitLevelIndex(decoded.image.size(), viewSize);
+                if (index > 0)
+                    level = makeReducedLevel(decoded.image, index);
             }
-            const int index = fitLevelIndex(decoded.image.size(), viewSize);
-            if (index > 0)
-                level = makeReducedLevel(decoded.image, index);
+        } catch (const std::exception&) {
+            decoded = DecodedPicture{{}, QStringLiteral("Not enough memory to show the picture")};
+            level = QImage();
         }
         QMetaObject::invokeMethod(this, [this, path, decoded, level] {
             fullDone(path, decoded.image, level, decoded.error);
@@ -164,7 +172,12 @@ void PictureLoader::schedulePreview(quint64 token, const QString& path, const QS
             if (wanted->newestToken != token)
                 return;
         }
-        const DecodedPicture decoded = decodePreview(path, viewSize);
+        DecodedPicture decoded;
+        try {
+            decoded = decodePreview(path, viewSize);
+        } catch (const std::exception&) {
+            return;   // the full decode reports failures
+        }
         if (!decoded.ok())
             return;   // the full decode reports failures
         QMetaObject::invokeMethod(this, [this, token, path, preview = decoded.image] {

@@ -3,12 +3,15 @@
 #include "core/PictureLoader.h"
 #include "core/PictureLoading.h"
 #include "core/ReducedLevels.h"
+#include "support/SpecialFiles.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -255,22 +258,32 @@ void TestPictureLoader::droppedPicturesAreNotDecoded()
 
 void TestPictureLoader::failures_data()
 {
+    QTest::addColumn<QString>("kind");       // what lies at the path
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("create");
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("not a picture") << QByteArray("just some text, no picture\n") << true;
+    QTest::addColumn<QString>("reason");     // a part of the reported error
+    QTest::newRow("missing") << "nothing" << QByteArray() << QString();
+    QTest::newRow("empty") << "file" << QByteArray() << QString();
+    QTest::newRow("not a picture") << "file" << QByteArray("just some text, no picture\n") << QString();
+    QTest::newRow("named pipe") << "pipe" << QByteArray() << "not an ordinary file";
+    QTest::newRow("far larger than memory") << "sparse" << QByteArray() << "too large";
 }
 
 void TestPictureLoader::failures()
 {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
-    QFETCH(bool, create);
+    QFETCH(QString, reason);
     const QString file = m_dir.filePath(QStringLiteral("bad-%1.jpg").arg(QTest::currentDataTag()));
-    if (create) {
+    std::unique_ptr<NamedPipe> pipe;
+    if (kind == QLatin1String("file")) {
         QFile bad(file);
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(content);
+    } else if (kind == QLatin1String("pipe")) {
+        pipe = std::make_unique<NamedPipe>(file);
+        QVERIFY(pipe->isValid());
+    } else if (kind == QLatin1String("sparse")) {
+        QVERIFY(makeSparseJpeg(file, qint64(64) << 30));
     }
     PictureLoader loader;
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
@@ -281,6 +294,7 @@ void TestPictureLoader::failures()
     QCOMPARE(failed.at(0).at(1).toString(), file);
     const QString error = failed.at(0).at(2).toString();
     QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
     // The same report as a load on the window thread gives.
     RecordingMessages messages;
     ImageEdit edit;
