@@ -1,7 +1,7 @@
 #include "core/PictureDecoding.h"
 
-#include "core/ImageEdit.h"
 #include "core/PictureFile.h"
+#include "core/PictureReader.h"
 
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -33,7 +33,7 @@ bool previewPays(const QString& path, const QSize& box)
 DecodedPicture decodeFullPicture(const QString& path)
 {
     DecodedPicture result;
-    result.image = ImageEdit::readPicture(path, &result.error);
+    result.image = PictureReader::read(path, &result.error, QSize(), &result.identity);
     if (result.image.isNull() && result.error.isEmpty())
         result.error = QStringLiteral("Unknown error");
     return result;
@@ -44,6 +44,6 @@ DecodedPicture decodePreview(const QString& path, const QSize& box)
     DecodedPicture result;
     if (box.isEmpty() || !previewPays(path, box))
         return result;
-    result.image = ImageEdit::readPicture(path, &result.error, box);
+    result.image = PictureReader::read(path, &result.error, box, &result.identity);
     return result;
 }

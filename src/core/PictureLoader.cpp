@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -53,6 +54,7 @@ quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
     }
     applyWindow(previous, path, next);
 
+    dropIfChanged(path);
     const QImage picture = cached(path);
     if (picture.isNull()) {
         schedulePreview(token, path, viewSize);
@@ -80,11 +82,33 @@ void PictureLoader::setWindow(const QString& previous, const QString& current, c
     }
 }
 
-void PictureLoader::invalidate(const QString& path)
+std::optional<FileIdentity> PictureLoader::cachedIdentity(const QString& path) const
 {
-    m_cache.remove(path);
+    const auto found = m_cache.constFind(path);
+    if (found == m_cache.constEnd())
+        return std::nullopt;
+    return found->identity;
+}
+
+void PictureLoader::invalidate(const QStringList& paths)
+{
+    const auto touched = [&paths](const QString& cachedPath) {
+        return std::any_of(paths.begin(), paths.end(), [&cachedPath](const QString& path) {
+            return !path.isEmpty()
+                && (cachedPath == path
+                    || (cachedPath.startsWith(path) && cachedPath.at(path.size()) == QLatin1Char('/')));
+        });
+    };
+    m_cache.removeIf([&touched](QHash<QString, CachedPicture>::iterator it) { return touched(it.key()); });
     const QMutexLocker lock(&m_wanted->mutex);
-    m_wanted->claimed.remove(path);
+    m_wanted->claimed.removeIf(touched);
+}
+
+void PictureLoader::dropIfChanged(const QString& path)
+{
+    const auto found = m_cache.constFind(path);
+    if (found != m_cache.constEnd() && FileIdentity::of(path) != found->identity)
+        invalidate({path});
 }
 
 int PictureLoader::fullDecodeCount() const
@@ -153,11 +177,11 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
                     level = makeReducedLevel(decoded.image, index);
             }
         } catch (const std::exception&) {
-            decoded = DecodedPicture{{}, QStringLiteral("Not enough memory to show the picture")};
+            decoded = DecodedPicture{{}, QStringLiteral("Not enough memory to show the picture"), {}};
             level = QImage();
         }
         QMetaObject::invokeMethod(this, [this, path, decoded, level] {
-            fullDone(path, decoded.image, level, decoded.error);
+            fullDone(path, decoded.image, level, decoded.identity, decoded.error);
         }, Qt::QueuedConnection);
     }, priority);
 }
@@ -187,11 +211,11 @@ void PictureLoader::schedulePreview(quint64 token, const QString& path, const QS
 }
 
 void PictureLoader::fullDone(const QString& path, const QImage& picture, const QImage& level,
-                             const QString& error)
+                             const FileIdentity& identity, const QString& error)
 {
     const bool keep = !picture.isNull() && inWindow(path);
     if (keep) {
-        m_cache.insert(path, CachedPicture{picture, level});
+        m_cache.insert(path, CachedPicture{picture, level, identity});
     } else {
         // Not held: a later window or request decodes it again.
         const QMutexLocker lock(&m_wanted->mutex);

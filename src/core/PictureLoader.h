@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -7,9 +9,11 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 
 // Loads the pictures the main window pages through, off the window thread,
 // and keeps the shown picture and its two neighbours decoded so that paging
@@ -33,6 +37,9 @@
 //   failure (missing file, not a picture, damaged, too large). Nothing more
 //   comes for that token. A preview may already have been delivered when the
 //   full decode fails.
+// A cached picture answers a request only while its file is unchanged
+// (FileIdentity: size, modification time, inode, device; one stat() when it
+// is asked for); a file changed on disk is read again.
 // Only the newest request is answered: a token older than the last one
 // returned never gets loaded() or failed(), so a picture that finishes late
 // never replaces a newer one.
@@ -76,9 +83,13 @@ public:
     QImage displayLevel(const QString& path) const { return m_cache.value(path).level; }
     bool isCached(const QString& path) const { return m_cache.contains(path); }
     int cachedCount() const { return int(m_cache.size()); }
-    // Forgets the cached picture of a file that changed on disk (saved,
-    // renamed, deleted); a later request reads it again.
-    void invalidate(const QString& path);
+    // The identity of the file as it was read for the cached picture of
+    // `path`; none when the picture is not cached.
+    std::optional<FileIdentity> cachedIdentity(const QString& path) const;
+    // Forgets the cached pictures of files that were written, replaced or
+    // removed (saved, renamed, copied or moved over, deleted); a later
+    // request reads them again. A folder's path stands for every file in it.
+    void invalidate(const QStringList& paths);
     // The token of the newest request (0 before the first).
     quint64 newestToken() const { return m_current.token; }
 
@@ -108,6 +119,7 @@ private:
     struct CachedPicture {
         QImage picture;
         QImage level;            // see displayLevel()
+        FileIdentity identity;   // of the file as it was read
     };
     struct CurrentRequest {
         quint64 token = 0;
@@ -122,7 +134,9 @@ private:
     void scheduleFull(const QString& path, int priority);
     void schedulePreview(quint64 token, const QString& path, const QSize& viewSize);
     void fullDone(const QString& path, const QImage& picture, const QImage& level,
-                  const QString& error);
+                  const FileIdentity& identity, const QString& error);
+    // Drops the cached picture of path when its file changed since it was read.
+    void dropIfChanged(const QString& path);
     void previewDone(quint64 token, const QString& path, const QImage& preview);
 
     QThreadPool m_pool;

@@ -5,6 +5,7 @@
 #include "core/ReducedLevels.h"
 #include "support/SpecialFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +86,9 @@ private slots:
     void droppedPicturesAreNotDecoded();
     void failures_data();
     void failures();
+    void changedFileIsReadAgain_data();
+    void changedFileIsReadAgain();
+    void invalidateDropsPathsAndFolders();
 
 private:
     QString path(int number) const { return m_dir.filePath(QStringLiteral("p%1.jpg").arg(number)); }
@@ -306,6 +313,97 @@ void TestPictureLoader::failures()
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(failed.count(), 1);
     QVERIFY(!loader.isCached(file));
+}
+
+namespace {
+
+// A BMP of one colour: pictures of one size have files of one size.
+QByteArray bmpBytes(QColor colour)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool setModified(const QString& path, const timespec& time)
+{
+    const timespec times[2] = {time, time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec modifiedOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mtim;
+}
+
+} // namespace
+
+// A cached picture whose file changed is never given: rewritten in place
+// (the same size, a time a nanosecond later) or replaced by another file
+// (the same size and time, another inode).
+void TestPictureLoader::changedFileIsReadAgain_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("rewritten in place") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestPictureLoader::changedFileIsReadAgain()
+{
+    QFETCH(bool, replaced);
+    const QString shown = m_dir.filePath(QStringLiteral("shown.bmp"));
+    const QString changed = m_dir.filePath(QStringLiteral("changed.bmp"));
+    QVERIFY(writeBytes(shown, bmpBytes(Qt::red)));
+    QVERIFY(writeBytes(changed, bmpBytes(Qt::green)));
+    PictureLoader loader;
+    loader.request(shown, QSize(), QString(), changed);
+    QTRY_VERIFY(loader.isCached(changed));
+
+    timespec time = modifiedOf(changed);
+    if (replaced) {
+        const QString other = m_dir.filePath(QStringLiteral("other.bmp"));
+        QVERIFY(writeBytes(other, bmpBytes(Qt::blue)));
+        QVERIFY(setModified(other, time));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(changed).constData()) == 0);
+    } else {
+        QVERIFY(writeBytes(changed, bmpBytes(Qt::blue)));
+        time.tv_nsec = (time.tv_nsec + 1) % 1000000000;
+        QVERIFY(setModified(changed, time));
+    }
+
+    QSignalSpy loaded(&loader, &PictureLoader::loaded);
+    const quint64 token = loader.request(changed, QSize(), shown, QString());
+    QTRY_VERIFY(!forToken(loaded, token).isEmpty() && forToken(loaded, token).last().at(3).toBool());
+    const QImage picture = forToken(loaded, token).last().at(2).value<QImage>();
+    QCOMPARE(picture.pixel(10, 10), qRgb(0, 0, 255));
+    QCOMPARE(loader.cachedIdentity(changed), FileIdentity::of(changed));
+}
+
+void TestPictureLoader::invalidateDropsPathsAndFolders()
+{
+    PictureLoader loader;
+    loader.request(path(1), QSize(), path(0), m_turned);
+    QTRY_VERIFY(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(m_turned));
+    loader.invalidate({path(0)});
+    QVERIFY(!loader.isCached(path(0)));
+    QVERIFY(loader.isCached(path(1)));
+    // A folder stands for the files in it; a name that only begins the same does not.
+    loader.invalidate({m_dir.path() + QStringLiteral("/p")});
+    QVERIFY(loader.isCached(path(1)));
+    loader.invalidate({m_dir.path()});
+    QCOMPARE(loader.cachedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)
