@@ -47,3 +47,13 @@ DecodedPicture decodePreview(const QString& path, const QSize& box)
     result.image = PictureReader::read(path, &result.error, box, &result.identity);
     return result;
 }
+
+qint64 decodedBytesOf(const QString& path)
+{
+    PictureFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return 0;
+    const QSize size = QImageReader(&file.device()).size();
+    return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
+}

@@ -27,3 +27,7 @@ DecodedPicture decodeFullPicture(const QString& path);
 // reduced size, the box is empty, or the file cannot be read (the full
 // decode reports that).
 DecodedPicture decodePreview(const QString& path, const QSize& box);
+
+// The bytes the full picture of the file takes decoded, from the size in its
+// header; 0 when the file cannot be read or holds no picture.
+qint64 decodedBytesOf(const QString& path);

@@ -19,12 +19,15 @@ constexpr int kCurrentPriority = 2;
 constexpr int kWindowPriority = 1;
 constexpr int kNeighbourPriority = 0;
 
+constexpr qint64 kDefaultNeighbourBudget = qint64(512) * 1024 * 1024;
+
 } // namespace
 
 PictureLoader::PictureLoader(QObject* parent, int threads)
     : QObject(parent)
 {
     m_pool.setMaxThreadCount(qMax(1, threads));
+    m_wanted->neighbourBudget = kDefaultNeighbourBudget;
 }
 
 PictureLoader::~PictureLoader()
@@ -60,7 +63,7 @@ quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
         schedulePreview(token, path, viewSize);
         scheduleFull(path, kCurrentPriority);
     }
-    for (const QString& neighbour : {previous, next}) {
+    for (const QString& neighbour : {next, previous}) {
         if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
             scheduleFull(neighbour, kNeighbourPriority);
     }
@@ -76,7 +79,7 @@ void PictureLoader::setWindow(const QString& previous, const QString& current, c
     applyWindow(previous, current, next);
     if (!current.isEmpty() && !m_cache.contains(current))
         scheduleFull(current, kWindowPriority);
-    for (const QString& neighbour : {previous, next}) {
+    for (const QString& neighbour : {next, previous}) {
         if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
             scheduleFull(neighbour, kNeighbourPriority);
     }
@@ -100,8 +103,11 @@ void PictureLoader::invalidate(const QStringList& paths)
         });
     };
     m_cache.removeIf([&touched](QHash<QString, CachedPicture>::iterator it) { return touched(it.key()); });
-    const QMutexLocker lock(&m_wanted->mutex);
-    m_wanted->claimed.removeIf(touched);
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->claimed.removeIf(touched);
+    }
+    updateNeighbourBytes();
 }
 
 void PictureLoader::dropIfChanged(const QString& path)
@@ -144,21 +150,40 @@ void PictureLoader::applyWindow(const QString& previous, const QString& current,
     if (!m_current.finished)
         paths.insert(m_current.path);
 
-    const QMutexLocker lock(&m_wanted->mutex);
-    m_wanted->paths = paths;
-    m_wanted->claimed.intersect(paths);
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->paths = paths;
+        m_wanted->claimed.intersect(paths);
+        for (int i = 0; i < 3; ++i)
+            m_wanted->window[i] = m_window[i];
+    }
+    updateNeighbourBytes();
 }
 
 void PictureLoader::scheduleFull(const QString& path, int priority)
 {
     m_pool.start([this, wanted = m_wanted, path] {
+        bool neighbour = false;
         {
             // Skip a path that left the window or is decoded by another job.
             const QMutexLocker lock(&wanted->mutex);
             if (wanted->closing || !wanted->paths.contains(path) || wanted->claimed.contains(path))
                 return;
-            wanted->claimed.insert(path);
-            ++wanted->fullDecodes;
+            neighbour = path != wanted->window[1] && (path == wanted->window[0] || path == wanted->window[2]);
+            if (!neighbour) {
+                wanted->claimed.insert(path);
+                ++wanted->fullDecodes;
+            }
+        }
+        if (neighbour) {
+            qint64 bytes = 0;
+            bool wantsRoom = false;
+            if (!claimNeighbour(*wanted, path, &bytes, &wantsRoom)) {
+                if (wantsRoom)
+                    QMetaObject::invokeMethod(this, [this, path, bytes] { makeRoomFor(path, bytes); },
+                                              Qt::QueuedConnection);
+                return;
+            }
         }
         DecodedPicture decoded;
         QImage level;
@@ -184,6 +209,82 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
             fullDone(path, decoded.image, level, decoded.identity, decoded.error);
         }, Qt::QueuedConnection);
     }, priority);
+}
+
+bool PictureLoader::claimNeighbour(Wanted& wanted, const QString& path, qint64* bytes, bool* wantsRoom)
+{
+    QString next;
+    {
+        const QMutexLocker lock(&wanted.mutex);
+        next = wanted.window[2];
+    }
+    *bytes = decodedBytesOf(path);
+    // The next picture comes first: the previous one is decoded only when
+    // both fit.
+    const qint64 nextBytes = next.isEmpty() || next == path ? 0 : decodedBytesOf(next);
+
+    const QMutexLocker lock(&wanted.mutex);
+    if (wanted.closing || !wanted.paths.contains(path) || wanted.claimed.contains(path))
+        return false;
+    const bool isNext = path == wanted.window[2];
+    const bool isPrevious = path == wanted.window[0];
+    if (path != wanted.window[1] && (isNext || isPrevious)) {
+        const QString& other = isNext ? wanted.window[0] : wanted.window[2];
+        qint64 otherBytes = other == path ? 0 : wanted.neighbourBytes.value(other);
+        if (!isNext && other == next)
+            otherBytes = std::max(otherBytes, nextBytes);
+        if (*bytes + otherBytes > wanted.neighbourBudget) {
+            *wantsRoom = isNext && *bytes <= wanted.neighbourBudget;
+            return false;
+        }
+        wanted.neighbourBytes.insert(path, *bytes);
+    }
+    wanted.claimed.insert(path);
+    ++wanted.fullDecodes;
+    return true;
+}
+
+void PictureLoader::makeRoomFor(const QString& next, qint64 bytes)
+{
+    const QString& previous = m_window[0];
+    if (next != m_window[2] || next == m_window[1] || m_cache.contains(next) || bytes > neighbourBudget()
+        || previous.isEmpty() || previous == m_window[1] || previous == next || !m_cache.contains(previous))
+        return;
+    m_cache.remove(previous);
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->claimed.remove(previous);
+    }
+    updateNeighbourBytes();
+    scheduleFull(next, kNeighbourPriority);
+}
+
+void PictureLoader::updateNeighbourBytes()
+{
+    const QMutexLocker lock(&m_wanted->mutex);
+    QHash<QString, qint64> bytes;
+    for (const QString& path : {m_window[0], m_window[2]}) {
+        if (path.isEmpty() || path == m_window[1])
+            continue;
+        const auto cached = m_cache.constFind(path);
+        if (cached != m_cache.constEnd())
+            bytes.insert(path, cached->picture.sizeInBytes() + cached->level.sizeInBytes());
+        else if (m_wanted->claimed.contains(path) && m_wanted->neighbourBytes.contains(path))
+            bytes.insert(path, m_wanted->neighbourBytes.value(path));   // being decoded
+    }
+    m_wanted->neighbourBytes = bytes;
+}
+
+qint64 PictureLoader::neighbourBudget() const
+{
+    const QMutexLocker lock(&m_wanted->mutex);
+    return m_wanted->neighbourBudget;
+}
+
+void PictureLoader::setNeighbourBudget(qint64 bytes)
+{
+    const QMutexLocker lock(&m_wanted->mutex);
+    m_wanted->neighbourBudget = bytes;
 }
 
 void PictureLoader::schedulePreview(quint64 token, const QString& path, const QSize& viewSize)
@@ -221,6 +322,7 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
         const QMutexLocker lock(&m_wanted->mutex);
         m_wanted->claimed.remove(path);
     }
+    updateNeighbourBytes();
 
     const bool answersCurrent = !m_current.finished && path == m_current.path;
     if (answersCurrent)

@@ -48,6 +48,11 @@
 // decoded, at most three full pictures; a preview is not kept after it has
 // been delivered. Changing the window drops the others and prefetches the
 // neighbours at low priority; prefetched(path) tells when one is ready.
+// The neighbours held beside the current picture take at most
+// neighbourBudget() bytes (their size is read from the file's header before
+// they are decoded): the next picture comes first, and makes the previous
+// one leave the cache when both do not fit; a neighbour that does not fit
+// is decoded when it is asked for.
 // With each full picture the decode thread also makes the reduced copy a view
 // of the last requested size paints from when it fits the picture
 // (displayLevel(); see ReducedLevels.h), so showing a decoded picture costs
@@ -90,6 +95,11 @@ public:
     // removed (saved, renamed, copied or moved over, deleted); a later
     // request reads them again. A folder's path stands for every file in it.
     void invalidate(const QStringList& paths);
+    // The bytes the decoded neighbours of the current picture may take
+    // (512 MB unless set).
+    qint64 neighbourBudget() const;
+    void setNeighbourBudget(qint64 bytes);
+
     // The token of the newest request (0 before the first).
     quint64 newestToken() const { return m_current.token; }
 
@@ -115,6 +125,10 @@ private:
         bool closing = false;
         int fullDecodes = 0;
         QSize viewSize;          // the view the display levels are made for
+        QString window[3];       // previous, current, next
+        // Bytes of the neighbours held or being decoded, by path.
+        QHash<QString, qint64> neighbourBytes;
+        qint64 neighbourBudget = 0;
     };
     struct CachedPicture {
         QImage picture;
@@ -135,6 +149,15 @@ private:
     void schedulePreview(quint64 token, const QString& path, const QSize& viewSize);
     void fullDone(const QString& path, const QImage& picture, const QImage& level,
                   const FileIdentity& identity, const QString& error);
+    // Claims a neighbour's decode when its picture fits into the budget
+    // beside the other neighbour (under the lock; on a decode thread).
+    // Else asks for room when it is the next picture.
+    static bool claimNeighbour(Wanted& wanted, const QString& path, qint64* bytes, bool* wantsRoom);
+    // The next picture did not fit beside the previous one: the previous one
+    // leaves the cache and the next one is decoded.
+    void makeRoomFor(const QString& next, qint64 bytes);
+    // Tells the decode threads the bytes of the cached neighbours.
+    void updateNeighbourBytes();
     // Drops the cached picture of path when its file changed since it was read.
     void dropIfChanged(const QString& path);
     void previewDone(quint64 token, const QString& path, const QImage& preview);

@@ -89,6 +89,7 @@ private slots:
     void changedFileIsReadAgain_data();
     void changedFileIsReadAgain();
     void invalidateDropsPathsAndFolders();
+    void neighboursAreBoundByBytes();
 
 private:
     QString path(int number) const { return m_dir.filePath(QStringLiteral("p%1.jpg").arg(number)); }
@@ -404,6 +405,40 @@ void TestPictureLoader::invalidateDropsPathsAndFolders()
     QVERIFY(loader.isCached(path(1)));
     loader.invalidate({m_dir.path()});
     QCOMPARE(loader.cachedCount(), 0);
+}
+
+// Room for one neighbour only: the next picture is held, the previous one
+// leaves for it, and a neighbour that does not fit is decoded when asked for.
+void TestPictureLoader::neighboursAreBoundByBytes()
+{
+    PictureLoader loader;
+    const qint64 pictureBytes = qint64(pictureSize(5).width()) * pictureSize(5).height() * 4;
+    loader.setNeighbourBudget(pictureBytes * 3 / 2);
+
+    loader.request(path(1), QSize(), path(0), path(2));
+    QTRY_VERIFY(loader.isCached(path(1)) && loader.isCached(path(2)));
+    loader.waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(!loader.isCached(path(0)));
+
+    // Paging on: the picture left behind makes room for the next one.
+    loader.request(path(2), QSize(), path(1), path(3));
+    QTRY_VERIFY(loader.isCached(path(3)));
+    loader.waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(!loader.isCached(path(1)));
+    QCOMPARE(loader.cachedCount(), 2);
+
+    // Back: decoded when asked for.
+    QSignalSpy loaded(&loader, &PictureLoader::loaded);
+    const quint64 token = loader.request(path(1), QSize(), path(0), path(2));
+    QTRY_VERIFY(!forToken(loaded, token).isEmpty());
+    QCOMPARE(forToken(loaded, token).last().at(2).value<QImage>().size(), pictureSize(1));
+
+    // With room for both, both are held.
+    PictureLoader roomy;
+    roomy.request(path(4), QSize(), path(3), path(5));
+    QTRY_VERIFY(roomy.isCached(path(3)) && roomy.isCached(path(4)) && roomy.isCached(path(5)));
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)
