@@ -325,6 +325,12 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
     updateNeighbourBytes();
 
     const bool answersCurrent = !m_current.finished && path == m_current.path;
+    if (answersCurrent && keep && FileIdentity::of(path) != identity) {
+        // Written or replaced while it was decoded: read again.
+        invalidate({path});
+        scheduleFull(path, kCurrentPriority);
+        return;
+    }
     if (answersCurrent)
         m_current.finished = true;
     const quint64 token = m_current.token;
