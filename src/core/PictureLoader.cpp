@@ -59,14 +59,15 @@ quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
 
     dropIfChanged(path);
     const QImage picture = cached(path);
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->currentPending = picture.isNull();
+    }
     if (picture.isNull()) {
         schedulePreview(token, path, viewSize);
         scheduleFull(path, kCurrentPriority);
     }
-    for (const QString& neighbour : {next, previous}) {
-        if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
-            scheduleFull(neighbour, kNeighbourPriority);
-    }
+    prefetchNeighbours();
     if (!picture.isNull()) {
         m_current.finished = true;
         emit loaded(token, path, picture, true);
@@ -79,7 +80,12 @@ void PictureLoader::setWindow(const QString& previous, const QString& current, c
     applyWindow(previous, current, next);
     if (!current.isEmpty() && !m_cache.contains(current))
         scheduleFull(current, kWindowPriority);
-    for (const QString& neighbour : {next, previous}) {
+    prefetchNeighbours();
+}
+
+void PictureLoader::prefetchNeighbours()
+{
+    for (const QString& neighbour : {m_window[2], m_window[0]}) {
         if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
             scheduleFull(neighbour, kNeighbourPriority);
     }
@@ -214,14 +220,18 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
 bool PictureLoader::claimNeighbour(Wanted& wanted, const QString& path, qint64* bytes, bool* wantsRoom)
 {
     QString next;
+    QString current;
     {
         const QMutexLocker lock(&wanted.mutex);
         next = wanted.window[2];
+        if (wanted.currentPending)
+            current = wanted.window[1];
     }
     *bytes = decodedBytesOf(path);
     // The next picture comes first: the previous one is decoded only when
     // both fit.
     const qint64 nextBytes = next.isEmpty() || next == path ? 0 : decodedBytesOf(next);
+    const qint64 currentBytes = current.isEmpty() ? 0 : decodedBytesOf(current);
 
     const QMutexLocker lock(&wanted.mutex);
     if (wanted.closing || !wanted.paths.contains(path) || wanted.claimed.contains(path))
@@ -233,6 +243,8 @@ bool PictureLoader::claimNeighbour(Wanted& wanted, const QString& path, qint64* 
         qint64 otherBytes = other == path ? 0 : wanted.neighbourBytes.value(other);
         if (!isNext && other == next)
             otherBytes = std::max(otherBytes, nextBytes);
+        if (wanted.currentPending && current == wanted.window[1])
+            otherBytes += currentBytes;
         if (*bytes + otherBytes > wanted.neighbourBudget) {
             *wantsRoom = isNext && *bytes <= wanted.neighbourBudget;
             return false;
@@ -331,14 +343,19 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
         scheduleFull(path, kCurrentPriority);
         return;
     }
-    if (answersCurrent)
+    if (answersCurrent) {
         m_current.finished = true;
+        const QMutexLocker lock(&m_wanted->mutex);
+        m_wanted->currentPending = false;
+    }
     const quint64 token = m_current.token;
     if (answersCurrent) {
         if (picture.isNull())
             emit failed(token, path, error);
         else
             emit loaded(token, path, picture, true);
+        // Neighbours that waited for room while the picture was decoded.
+        prefetchNeighbours();
     }
     if (keep && isCached(path))
         emit prefetched(path);

@@ -50,9 +50,10 @@
 // neighbours at low priority; prefetched(path) tells when one is ready.
 // The neighbours held beside the current picture take at most
 // neighbourBudget() bytes (their size is read from the file's header before
-// they are decoded): the next picture comes first, and makes the previous
-// one leave the cache when both do not fit; a neighbour that does not fit
-// is decoded when it is asked for.
+// they are decoded), and so does the current picture while it is decoded:
+// the next picture comes first, and makes the previous one leave the cache
+// when both do not fit; a neighbour that does not fit is decoded once the
+// current picture has been delivered, or when it is asked for.
 // With each full picture the decode thread also makes the reduced copy a view
 // of the last requested size paints from when it fits the picture
 // (displayLevel(); see ReducedLevels.h), so showing a decoded picture costs
@@ -129,6 +130,9 @@ private:
         // Bytes of the neighbours held or being decoded, by path.
         QHash<QString, qint64> neighbourBytes;
         qint64 neighbourBudget = 0;
+        // The requested picture is still being decoded: until it is shown,
+        // its bytes count against the budget too.
+        bool currentPending = false;
     };
     struct CachedPicture {
         QImage picture;
@@ -156,6 +160,8 @@ private:
     // The next picture did not fit beside the previous one: the previous one
     // leaves the cache and the next one is decoded.
     void makeRoomFor(const QString& next, qint64 bytes);
+    // Schedules the decodes of the neighbours not cached.
+    void prefetchNeighbours();
     // Tells the decode threads the bytes of the cached neighbours.
     void updateNeighbourBytes();
     // Drops the cached picture of path when its file changed since it was read.
