@@ -1,6 +1,7 @@
 #include "core/PictureDecoding.h"
 
-#include "core/ImageEdit.h"
+#include "core/PictureFile.h"
+#include "core/PictureReader.h"
 
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -11,7 +12,11 @@ namespace {
 // format decodes at a reduced size (JPEG) and the picture is larger than the box.
 bool previewPays(const QString& path, const QSize& box)
 {
-    QImageReader reader(path);
+    PictureFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return false;   // the full decode reports it
+    QImageReader reader(&file.device());
     if (!reader.supportsOption(QImageIOHandler::ScaledSize))
         return false;
     const QSize stored = reader.size();   // before the EXIF turn
@@ -28,7 +33,7 @@ bool previewPays(const QString& path, const QSize& box)
 DecodedPicture decodeFullPicture(const QString& path)
 {
     DecodedPicture result;
-    result.image = ImageEdit::readPicture(path, &result.error);
+    result.image = PictureReader::read(path, &result.error, QSize(), &result.identity);
     if (result.image.isNull() && result.error.isEmpty())
         result.error = QStringLiteral("Unknown error");
     return result;
@@ -39,6 +44,16 @@ DecodedPicture decodePreview(const QString& path, const QSize& box)
     DecodedPicture result;
     if (box.isEmpty() || !previewPays(path, box))
         return result;
-    result.image = ImageEdit::readPicture(path, &result.error, box);
+    result.image = PictureReader::read(path, &result.error, box, &result.identity);
     return result;
+}
+
+qint64 decodedBytesOf(const QString& path)
+{
+    PictureFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return 0;
+    const QSize size = QImageReader(&file.device()).size();
+    return size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
 }

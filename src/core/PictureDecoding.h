@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -10,11 +12,12 @@
 struct DecodedPicture {
     QImage image;    // null after a failure or when nothing was decoded
     QString error;   // the reader's description of a failure
+    FileIdentity identity;   // of the file as it was read
     bool ok() const { return !image.isNull(); }
 };
 
 // The whole picture, read the way the image-edit object reads it
-// (ImageEdit::readPicture: TurboJPEG for JPEG, else Qt's reader).
+// (PictureReader::read: TurboJPEG for JPEG, else Qt's reader).
 DecodedPicture decodeFullPicture(const QString& path);
 
 // A quick preview that fits into `box` (device pixels), decoded at reduced
@@ -24,3 +27,7 @@ DecodedPicture decodeFullPicture(const QString& path);
 // reduced size, the box is empty, or the file cannot be read (the full
 // decode reports that).
 DecodedPicture decodePreview(const QString& path, const QSize& box);
+
+// The bytes the full picture of the file takes decoded, from the size in its
+// header; 0 when the file cannot be read or holds no picture.
+qint64 decodedBytesOf(const QString& path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -7,9 +9,11 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 
 // Loads the pictures the main window pages through, off the window thread,
 // and keeps the shown picture and its two neighbours decoded so that paging
@@ -33,6 +37,9 @@
 //   failure (missing file, not a picture, damaged, too large). Nothing more
 //   comes for that token. A preview may already have been delivered when the
 //   full decode fails.
+// A cached picture answers a request only while its file is unchanged
+// (FileIdentity: size, modification time, inode, device; one stat() when it
+// is asked for); a file changed on disk is read again.
 // Only the newest request is answered: a token older than the last one
 // returned never gets loaded() or failed(), so a picture that finishes late
 // never replaces a newer one.
@@ -41,6 +48,12 @@
 // decoded, at most three full pictures; a preview is not kept after it has
 // been delivered. Changing the window drops the others and prefetches the
 // neighbours at low priority; prefetched(path) tells when one is ready.
+// The neighbours held beside the current picture take at most
+// neighbourBudget() bytes (their size is read from the file's header before
+// they are decoded), and so does the current picture while it is decoded:
+// the next picture comes first, and makes the previous one leave the cache
+// when both do not fit; a neighbour that does not fit is decoded once the
+// current picture has been delivered, or when it is asked for.
 // With each full picture the decode thread also makes the reduced copy a view
 // of the last requested size paints from when it fits the picture
 // (displayLevel(); see ReducedLevels.h), so showing a decoded picture costs
@@ -76,9 +89,18 @@ public:
     QImage displayLevel(const QString& path) const { return m_cache.value(path).level; }
     bool isCached(const QString& path) const { return m_cache.contains(path); }
     int cachedCount() const { return int(m_cache.size()); }
-    // Forgets the cached picture of a file that changed on disk (saved,
-    // renamed, deleted); a later request reads it again.
-    void invalidate(const QString& path);
+    // The identity of the file as it was read for the cached picture of
+    // `path`; none when the picture is not cached.
+    std::optional<FileIdentity> cachedIdentity(const QString& path) const;
+    // Forgets the cached pictures of files that were written, replaced or
+    // removed (saved, renamed, copied or moved over, deleted); a later
+    // request reads them again. A folder's path stands for every file in it.
+    void invalidate(const QStringList& paths);
+    // The bytes the decoded neighbours of the current picture may take
+    // (512 MB unless set).
+    qint64 neighbourBudget() const;
+    void setNeighbourBudget(qint64 bytes);
+
     // The token of the newest request (0 before the first).
     quint64 newestToken() const { return m_current.token; }
 
@@ -104,10 +126,18 @@ private:
         bool closing = false;
         int fullDecodes = 0;
         QSize viewSize;          // the view the display levels are made for
+        QString window[3];       // previous, current, next
+        // Bytes of the neighbours held or being decoded, by path.
+        QHash<QString, qint64> neighbourBytes;
+        qint64 neighbourBudget = 0;
+        // The requested picture is still being decoded: until it is shown,
+        // its bytes count against the budget too.
+        bool currentPending = false;
     };
     struct CachedPicture {
         QImage picture;
         QImage level;            // see displayLevel()
+        FileIdentity identity;   // of the file as it was read
     };
     struct CurrentRequest {
         quint64 token = 0;
@@ -122,7 +152,20 @@ private:
     void scheduleFull(const QString& path, int priority);
     void schedulePreview(quint64 token, const QString& path, const QSize& viewSize);
     void fullDone(const QString& path, const QImage& picture, const QImage& level,
-                  const QString& error);
+                  const FileIdentity& identity, const QString& error);
+    // Claims a neighbour's decode when its picture fits into the budget
+    // beside the other neighbour (under the lock; on a decode thread).
+    // Else asks for room when it is the next picture.
+    static bool claimNeighbour(Wanted& wanted, const QString& path, qint64* bytes, bool* wantsRoom);
+    // The next picture did not fit beside the previous one: the previous one
+    // leaves the cache and the next one is decoded.
+    void makeRoomFor(const QString& next, qint64 bytes);
+    // Schedules the decodes of the neighbours not cached.
+    void prefetchNeighbours();
+    // Tells the decode threads the bytes of the cached neighbours.
+    void updateNeighbourBytes();
+    // Drops the cached picture of path when its file changed since it was read.
+    void dropIfChanged(const QString& path);
     void previewDone(quint64 token, const QString& path, const QImage& preview);
 
     QThreadPool m_pool;

@@ -2,6 +2,7 @@
 
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
+#include "PictureFile.h"
 #include "PictureTurns.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -61,29 +64,15 @@ class FileBytes {
 public:
     bool open(const QString& path, QString* error)
     {
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            *error = m_file.errorString();
-            return false;
-        }
-        if (m_file.size() <= 0) {
-            *error = QStringLiteral("The file is empty");
-            return false;
-        }
-        m_bytes = m_file.readAll();
-        if (m_bytes.isEmpty()) {
-            *error = m_file.error() != QFileDevice::NoError ? m_file.errorString()
-                                                            : QStringLiteral("The file is empty");
-            return false;
-        }
-        return true;
+        return m_file.open(path, error) && m_file.readAll(&m_bytes, error);
     }
     const uchar* data() const { return reinterpret_cast<const uchar*>(m_bytes.constData()); }
     qsizetype size() const { return m_bytes.size(); }
-    QFile& file() { return m_file; }
+    QFile& file() { return m_file.device(); }
+    const FileIdentity& identity() const { return m_file.identity(); }
 
 private:
-    QFile m_file;
+    PictureFile m_file;
     QByteArray m_bytes;
 };
 
@@ -166,21 +155,33 @@ qint64 allocationLimit()
     return limit;
 }
 
-QImage read(const QString& path, QString* error, const QSize& maxSize)
+QImage read(const QString& path, QString* error, const QSize& maxSize, FileIdentity* identity)
 {
     allocationLimit();
     QString reason;
     QImage picture;
-    FileBytes bytes;
-    if (bytes.open(path, &reason)) {
-        if (!JpegDecoder::looksLikeJpeg(bytes.data(), bytes.size())) {
-            picture = readWithQt(bytes.file(), maxSize, &reason);
-        } else if (readJpeg(bytes, maxSize, &picture, &reason) == JpegResult::TryQt) {
-            // TurboJPEG refused the file (CMYK and the like); Qt's reader may
-            // manage it. When neither can, TurboJPEG's reason is the more precise.
-            QString qtReason;
-            picture = readWithQt(bytes.file(), maxSize, &qtReason);
+    // Background readers run this on worker threads, where an exception
+    // would end the program: running out of memory is a failure like others.
+    try {
+        FileBytes bytes;
+        if (bytes.open(path, &reason)) {
+            if (identity)
+                *identity = bytes.identity();
+            if (!JpegDecoder::looksLikeJpeg(bytes.data(), bytes.size())) {
+                picture = readWithQt(bytes.file(), maxSize, &reason);
+            } else if (readJpeg(bytes, maxSize, &picture, &reason) == JpegResult::TryQt) {
+                // TurboJPEG refused the file (CMYK and the like); Qt's reader may
+                // manage it. When neither can, TurboJPEG's reason is the more precise.
+                QString qtReason;
+                picture = readWithQt(bytes.file(), maxSize, &qtReason);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        picture = QImage();
+        reason = QStringLiteral("Not enough memory to read the picture");
+    } catch (const std::exception& e) {
+        picture = QImage();
+        reason = QString::fromLocal8Bit(e.what());
     }
     if (picture.isNull() && error)
         *error = reason.isEmpty() ? QStringLiteral("The picture cannot be read") : reason;
@@ -189,10 +190,12 @@ QImage read(const QString& path, QString* error, const QSize& maxSize)
 
 bool canRead(const QString& path)
 {
-    if (!QImageReader::imageFormat(path).isEmpty())
-        return true;
-    if (QFile::exists(path))
-        return false;
+    PictureFile file;
+    QString error;
+    if (file.open(path, &error))
+        return !QImageReader::imageFormat(&file.device()).isEmpty();
+    if (FileIdentity::of(path))
+        return false;   // there, but no picture file that can be opened
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix);
 }

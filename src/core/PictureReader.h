@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+struct FileIdentity;
+
 // Reads picture files into pictures held upright, as their EXIF orientation
 // says. JPEG files are decoded with TurboJPEG; other formats, and JPEGs it
 // cannot decode (CMYK and the like), through QImageReader. Uses no widgets
@@ -14,7 +16,10 @@ namespace PictureReader {
 // into it, keeping its aspect, and decoded at the smallest size that allows
 // (much faster for JPEG). On failure: a null picture and, in *error, a
 // description for the user.
-QImage read(const QString& path, QString* error, const QSize& maxSize = QSize());
+// Only regular files of at most PictureFile::kMaxBytes are read; *identity,
+// when given, receives the identity of the file as it was opened.
+QImage read(const QString& path, QString* error, const QSize& maxSize = QSize(),
+            FileIdentity* identity = nullptr);
 
 // True when the file holds a picture format read() understands; for a file
 // that cannot be opened, when its name ends like one.

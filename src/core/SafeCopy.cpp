@@ -1,4 +1,6 @@
 #include "core/SafeCopy.h"
+
+#include "core/PictureFile.h"
 #include "core/SaveFileCommit.h"
 
 #include <QCoreApplication>
@@ -49,11 +51,12 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target)
         result.sameFile = true;
         return result;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        result.error = in.errorString();
+    // Only a regular file of a picture's size is copied: a pipe or a device
+    // would block the copy or never end.
+    PictureFile sourceFile;
+    if (!sourceFile.open(source, &result.error))
         return result;
-    }
+    QFile& in = sourceFile.device();
     // The temporary file is removed again when the copy does not complete.
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {

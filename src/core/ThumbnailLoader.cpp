@@ -6,6 +6,7 @@
 #include <QRunnable>
 
 #include <deque>
+#include <exception>
 
 namespace {
 
@@ -97,7 +98,14 @@ namespace {
 
 ThumbnailLoader::Thumbnail make(const ThumbnailQueue::Job& job)
 {
-    ThumbnailCache::Result result = (*job.maker)(job.path);
+    ThumbnailCache::Result result;
+    // No exception may leave a pool thread: it would end the program.
+    try {
+        result = (*job.maker)(job.path);
+    } catch (const std::exception&) {
+        result = ThumbnailCache::Result();
+        result.error = QStringLiteral("Not enough memory for the thumbnail");
+    }
     ThumbnailLoader::Thumbnail thumbnail;
     thumbnail.row = job.row;
     thumbnail.fileSize = result.fileSize;

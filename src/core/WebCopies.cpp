@@ -2,6 +2,7 @@
 
 #include "core/DerivedNames.h"
 #include "core/ImageEdit.h"
+#include "core/PictureFile.h"
 #include "core/ResizeRule.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,10 @@ bool turnsSideways(QImageIOHandler::Transformations transformation)
 ReducedPicture decodeAtWidth(const QString& path, int width)
 {
     ReducedPicture result;
-    QImageReader reader(path);
+    PictureFile file;
+    if (!file.open(path, &result.error))
+        return result;
+    QImageReader reader(&file.device());
     reader.setAutoTransform(true);
     // The size and the orientation come from the header; the reader's
     // scaled size is in the stored (not yet turned) orientation.

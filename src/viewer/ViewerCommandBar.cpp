@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/ButtonBarConfig.h"
 #include "core/DerivedPictures.h"
+#include "core/FileIdentity.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
@@ -150,7 +151,9 @@ void ViewerCommandBar::printCurrent()
         return;
     const AppState& state = m_context.state;
     Run run(m_context);
-    if (run.derived().CopyPictureTo(state.currentPath(), state.PrintDirectory).ok)
+    const CopyOutcome copied = run.derived().CopyPictureTo(state.currentPath(), state.PrintDirectory);
+    m_paging.forget({copied.path});   // the copy may have replaced a listed picture
+    if (copied.ok)
         run.succeeded();
 }
 
@@ -200,7 +203,9 @@ void ViewerCommandBar::runButton(int item)
 void ViewerCommandBar::copyOrPrint(const UserButton& button, const QString& current, bool toPrintList)
 {
     Run run(m_context);
-    if (!run.derived().CopyPictureTo(current, button.path).ok)
+    const CopyOutcome copied = run.derived().CopyPictureTo(current, button.path);
+    m_paging.forget({copied.path});   // the copy may have replaced a listed picture
+    if (!copied.ok)
         return;
     run.succeeded();
     // The queues get the picture's own path, not the copy's.
@@ -215,7 +220,9 @@ void ViewerCommandBar::copyOrPrint(const UserButton& button, const QString& curr
 void ViewerCommandBar::move(const UserButton& button, const QString& current)
 {
     Run run(m_context);
+    const std::optional<FileIdentity> before = FileIdentity::of(current);
     const CopyOutcome outcome = run.derived().MovePictureTo(current, button.path);
+    m_paging.forget({current, outcome.path});   // both may be listed pictures
     if (!outcome.ok)
         return;
     // The list now names the picture at its new place; a move onto the
@@ -225,8 +232,7 @@ void ViewerCommandBar::move(const UserButton& button, const QString& current)
         AppState& state = m_context.state;
         state.PictureList[state.CurrentPicture] = moved;
         m_context.listReplaced();
-        if (m_context.editPath == current)
-            m_context.editPath = moved;
+        m_context.followFile(current, moved, before);
         m_paging.forget(current);
     }
     run.succeeded();
@@ -259,6 +265,7 @@ void ViewerCommandBar::email(const UserButton& button, const QString& current)
         copy = shown.isNull()
             ? run.derived().CreateEmailFileFromFile(current, button.path, width, sizes.jpegQuality)
             : run.derived().CreateEmailFile(shown, current, button.path, width, sizes.jpegQuality);
+        m_paging.forget({copy});   // the copy may have replaced a listed picture
         if (copy.isEmpty())
             return;
         run.succeeded();
@@ -276,6 +283,7 @@ void ViewerCommandBar::web(const UserButton& button, const QString& current)
     {
         Run run(m_context);
         result = run.derived().CreateWebFiles(current, button.path, settings);
+        m_paging.forget({button.path});   // the copies may have replaced listed pictures
         if (result == WebCopiesResult::NoPictures)
             m_context.beep();
         if (result != WebCopiesResult::Made)

@@ -54,6 +54,14 @@ void ViewerContext::listReplaced()
         onListReplaced();
 }
 
+void ViewerContext::followFile(const QString& from, const QString& to, const std::optional<FileIdentity>& before)
+{
+    if (editPath != from)
+        return;
+    editPath = to;
+    editIdentity = before && before == editIdentity ? FileIdentity::of(to) : std::nullopt;
+}
+
 void ViewerContext::loadDirectorySettings()
 {
     sizes = LoadDirectorySettings(settings, state, messages);

@@ -2,12 +2,14 @@
 
 #include "core/DirectorySettings.h"
 #include "core/EmailCopyLedger.h"
+#include "core/FileIdentity.h"
 #include "core/ImageEdit.h"
 #include "core/IniFile.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class AppPaths;
 class Messages;
@@ -34,6 +36,14 @@ public:
     // no picture of the list (start picture, a failed load).
     ImageEdit edit;
     QString editPath;
+    // The identity of editPath's file as it was read for the working copy:
+    // Save writes over the file only while it is still that file.
+    std::optional<FileIdentity> editIdentity;
+    // The file `from` got the name `to` (rename, move): the working copy
+    // follows it when it is of that file, and stays its copy when the file
+    // was unchanged before (`before`: its identity then; a move to another
+    // file system makes a new file).
+    void followFile(const QString& from, const QString& to, const std::optional<FileIdentity>& before);
     // True while the main view shows the full picture of editPath (not a
     // preview, not another picture).
     bool viewShowsCurrent = false;

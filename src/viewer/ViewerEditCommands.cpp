@@ -1,6 +1,7 @@
 #include "viewer/ViewerEditCommands.h"
 
 #include "core/AppState.h"
+#include "core/FileIdentity.h"
 #include "core/Messages.h"
 #include "core/PictureLoading.h"
 #include "core/PictureSaver.h"
@@ -33,6 +34,10 @@ constexpr double kRightDegrees = 90.0;
 
 // How long a command waits at most for the paging's full picture.
 constexpr int kFullPictureWaitMs = 60000;
+
+const QString kChangedOnDisk = QStringLiteral(
+    "The file has been changed or replaced since the picture was shown. Nothing was written; "
+    "show the picture again (Reload) to work on the file as it is now.");
 
 const char* const kNoEditorMessage = "You must choose an External Editor in the Setup/Configuration";
 
@@ -224,9 +229,12 @@ bool ViewerEditCommands::ensureWorkingCopy()
     // The working copy holds another picture (the small views of the
     // thumbnail mode show the current one, or its load failed): read it.
     const QString current = m_context.state.currentPath();
+    // Taken before the read: a file changed meanwhile is not saved over.
+    const std::optional<FileIdentity> identity = FileIdentity::of(current);
     if (current.isEmpty() || !LoadImageFile(current, m_context.edit, m_context.messages))
         return false;
     m_context.editPath = current;
+    m_context.editIdentity = identity;
     m_context.viewShowsCurrent = true;
     showWorkingCopy();
     return true;
@@ -261,12 +269,21 @@ bool ViewerEditCommands::writeOver(const QImage& picture, int quality)
     // The working copy belongs to the current entry and is its full picture
     // (ensureWorkingCopy), so it is written over its own file only.
     const QString path = m_context.editPath;
+    // Only over the file the working copy was read from: never over a file
+    // changed or replaced since (by another program, a rename or a copy).
+    if (!m_context.editIdentity || FileIdentity::of(path) != m_context.editIdentity) {
+        m_paging.forget({path});
+        m_context.messages.show(saveErrorText(QDir::toNativeSeparators(path), kChangedOnDisk),
+                                Messages::Icon::Warning);
+        return false;
+    }
     QString error;
     if (!PictureSaver::saveOver(picture, path, quality, &error)) {
         m_context.messages.show(saveErrorText(QDir::toNativeSeparators(path), error), Messages::Icon::Warning);
         return false;
     }
-    m_paging.forget(path);
+    m_context.editIdentity = FileIdentity::of(path);
+    m_paging.forget({path});
     m_context.listReplaced();
     m_context.edit.SetPicture(picture);
     showWorkingCopy();

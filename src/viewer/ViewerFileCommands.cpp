@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/AppState.h"
+#include "core/FileIdentity.h"
 #include "core/Messages.h"
 #include "core/PictureDeleter.h"
 #include "core/PictureRenamer.h"
@@ -78,13 +79,14 @@ void ViewerFileCommands::fillFromCurrentName()
 
 namespace {
 
-// The working copy follows its file to the new name.
+// The working copy follows its file to the new name; `before` is the
+// file's identity before the rename.
 void followRename(ViewerContext& context, ViewerPaging& paging, const QString& oldPath,
-                  const QString& newPath)
+                  const QString& newPath, const std::optional<FileIdentity>& before)
 {
-    paging.forget(oldPath);
-    if (context.editPath == oldPath)
-        context.editPath = newPath;
+    // The new name may have held another picture, decoded ahead.
+    paging.forget({oldPath, newPath});
+    context.followFile(oldPath, newPath, before);
     // The thumbnail view shows the old name until it is filled again.
     context.listReplaced();
 }
@@ -95,6 +97,7 @@ void ViewerFileCommands::Rename()
 {
     AppState& state = m_context.state;
     const QString oldPath = state.currentPath();
+    const std::optional<FileIdentity> before = FileIdentity::of(oldPath);
     const RenameResult result =
         PictureRenamer(state, m_context.messages).Rename(m_context.ui.RenamePicture->text());
     if (result.outcome == RenameResult::Outcome::Beep) {
@@ -102,7 +105,7 @@ void ViewerFileCommands::Rename()
         return;
     }
     if (result.outcome == RenameResult::Outcome::Renamed)
-        followRename(m_context, m_paging, oldPath, result.entry);
+        followRename(m_context, m_paging, oldPath, result.entry, before);
     if (result.clearBox)
         m_context.ui.RenamePicture->clear();
     if (!result.statusPath.isEmpty())
@@ -113,6 +116,7 @@ void ViewerFileCommands::AutoRenamePicture()
 {
     AppState& state = m_context.state;
     const QString oldPath = state.currentPath();
+    const std::optional<FileIdentity> before = FileIdentity::of(oldPath);
     const AutoRenameResult result =
         PictureRenamer(state, m_context.messages).AutoRenamePicture(m_context.ui.RenamePicture->text());
     switch (result.outcome) {
@@ -128,7 +132,7 @@ void ViewerFileCommands::AutoRenamePicture()
         m_context.ui.AutoRename->setChecked(false);
         break;
     case AutoRenameResult::Outcome::Renamed:
-        followRename(m_context, m_paging, oldPath, result.statusPath);
+        followRename(m_context, m_paging, oldPath, result.statusPath, before);
         m_context.setPanel(2, result.statusPath);
         break;
     }
@@ -150,7 +154,7 @@ void ViewerFileCommands::DeletePicture()
     if (result.outcome != DeleteResult::Outcome::Deleted)
         return;
 
-    m_paging.forget(path);
+    m_paging.forget({path});
     m_context.listReplaced();
     if (result.listEmpty) {
         showEmptyList();
@@ -169,6 +173,7 @@ void ViewerFileCommands::showEmptyList()
     m_context.setPanel(2, QString());
     m_context.edit = ImageEdit();
     m_context.editPath.clear();
+    m_context.editIdentity.reset();
     m_context.viewShowsCurrent = false;
     ImageView& view = *m_context.ui.THBImage1;
     view.setPicture(QImage(QStringLiteral(":/lumivo/start.jpg")));

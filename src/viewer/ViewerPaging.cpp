@@ -114,9 +114,9 @@ void ViewerPaging::showCurrent()
     load(m_context.state.CurrentPicture, Target::MainView);
 }
 
-void ViewerPaging::forget(const QString& path)
+void ViewerPaging::forget(const QStringList& paths)
 {
-    m_loader.invalidate(path);
+    m_loader.invalidate(paths);
 }
 
 void ViewerPaging::load(int index, Target target)
@@ -175,6 +175,7 @@ void ViewerPaging::onLoaded(quint64, const QString& path, const QImage& picture,
         if (isFull) {
             context.edit.SetPicture(picture);
             context.editPath = path;
+            context.editIdentity = m_loader.cachedIdentity(path);
             if (m_pendingFirst)
                 context.edit.setOutputSettings(4, 3, true);
         }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,8 +31,11 @@ public:
     // Loads and shows entry CurrentPicture without stepping (after a delete
     // or a change of the list).
     void showCurrent();
-    // Forgets the decoded picture of a file that changed on disk.
-    void forget(const QString& path);
+    // Forgets the decoded pictures of files a command wrote, replaced or
+    // removed (sources and targets alike); they are read again when shown.
+    // A folder's path stands for every file in it.
+    void forget(const QStringList& paths);
+    void forget(const QString& path) { forget(QStringList{path}); }
 
     void setViewMode(int mode) { m_viewMode = mode; }
     int viewMode() const { return m_viewMode; }

@@ -3,12 +3,19 @@
 #include "core/PictureLoader.h"
 #include "core/PictureLoading.h"
 #include "core/ReducedLevels.h"
+#include "support/SpecialFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +86,10 @@ private slots:
     void droppedPicturesAreNotDecoded();
     void failures_data();
     void failures();
+    void changedFileIsReadAgain_data();
+    void changedFileIsReadAgain();
+    void invalidateDropsPathsAndFolders();
+    void neighboursAreBoundByBytes();
 
 private:
     QString path(int number) const { return m_dir.filePath(QStringLiteral("p%1.jpg").arg(number)); }
@@ -255,22 +266,32 @@ void TestPictureLoader::droppedPicturesAreNotDecoded()
 
 void TestPictureLoader::failures_data()
 {
+    QTest::addColumn<QString>("kind");       // what lies at the path
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("create");
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("not a picture") << QByteArray("just some text, no picture\n") << true;
+    QTest::addColumn<QString>("reason");     // a part of the reported error
+    QTest::newRow("missing") << "nothing" << QByteArray() << QString();
+    QTest::newRow("empty") << "file" << QByteArray() << QString();
+    QTest::newRow("not a picture") << "file" << QByteArray("just some text, no picture\n") << QString();
+    QTest::newRow("named pipe") << "pipe" << QByteArray() << "not an ordinary file";
+    QTest::newRow("far larger than memory") << "sparse" << QByteArray() << "too large";
 }
 
 void TestPictureLoader::failures()
 {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
-    QFETCH(bool, create);
+    QFETCH(QString, reason);
     const QString file = m_dir.filePath(QStringLiteral("bad-%1.jpg").arg(QTest::currentDataTag()));
-    if (create) {
+    std::unique_ptr<NamedPipe> pipe;
+    if (kind == QLatin1String("file")) {
         QFile bad(file);
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(content);
+    } else if (kind == QLatin1String("pipe")) {
+        pipe = std::make_unique<NamedPipe>(file);
+        QVERIFY(pipe->isValid());
+    } else if (kind == QLatin1String("sparse")) {
+        QVERIFY(makeSparseJpeg(file, qint64(64) << 30));
     }
     PictureLoader loader;
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
@@ -281,6 +302,7 @@ void TestPictureLoader::failures()
     QCOMPARE(failed.at(0).at(1).toString(), file);
     const QString error = failed.at(0).at(2).toString();
     QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
     // The same report as a load on the window thread gives.
     RecordingMessages messages;
     ImageEdit edit;
@@ -292,6 +314,131 @@ void TestPictureLoader::failures()
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(failed.count(), 1);
     QVERIFY(!loader.isCached(file));
+}
+
+namespace {
+
+// A BMP of one colour: pictures of one size have files of one size.
+QByteArray bmpBytes(QColor colour)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool setModified(const QString& path, const timespec& time)
+{
+    const timespec times[2] = {time, time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec modifiedOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mtim;
+}
+
+} // namespace
+
+// A cached picture whose file changed is never given: rewritten in place
+// (the same size, a time a nanosecond later) or replaced by another file
+// (the same size and time, another inode).
+void TestPictureLoader::changedFileIsReadAgain_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("rewritten in place") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestPictureLoader::changedFileIsReadAgain()
+{
+    QFETCH(bool, replaced);
+    const QString shown = m_dir.filePath(QStringLiteral("shown.bmp"));
+    const QString changed = m_dir.filePath(QStringLiteral("changed.bmp"));
+    QVERIFY(writeBytes(shown, bmpBytes(Qt::red)));
+    QVERIFY(writeBytes(changed, bmpBytes(Qt::green)));
+    PictureLoader loader;
+    loader.request(shown, QSize(), QString(), changed);
+    QTRY_VERIFY(loader.isCached(changed));
+
+    timespec time = modifiedOf(changed);
+    if (replaced) {
+        const QString other = m_dir.filePath(QStringLiteral("other.bmp"));
+        QVERIFY(writeBytes(other, bmpBytes(Qt::blue)));
+        QVERIFY(setModified(other, time));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(changed).constData()) == 0);
+    } else {
+        QVERIFY(writeBytes(changed, bmpBytes(Qt::blue)));
+        time.tv_nsec = (time.tv_nsec + 1) % 1000000000;
+        QVERIFY(setModified(changed, time));
+    }
+
+    QSignalSpy loaded(&loader, &PictureLoader::loaded);
+    const quint64 token = loader.request(changed, QSize(), shown, QString());
+    QTRY_VERIFY(!forToken(loaded, token).isEmpty() && forToken(loaded, token).last().at(3).toBool());
+    const QImage picture = forToken(loaded, token).last().at(2).value<QImage>();
+    QCOMPARE(picture.pixel(10, 10), qRgb(0, 0, 255));
+    QCOMPARE(loader.cachedIdentity(changed), FileIdentity::of(changed));
+}
+
+void TestPictureLoader::invalidateDropsPathsAndFolders()
+{
+    PictureLoader loader;
+    loader.request(path(1), QSize(), path(0), m_turned);
+    QTRY_VERIFY(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(m_turned));
+    loader.invalidate({path(0)});
+    QVERIFY(!loader.isCached(path(0)));
+    QVERIFY(loader.isCached(path(1)));
+    // A folder stands for the files in it; a name that only begins the same does not.
+    loader.invalidate({m_dir.path() + QStringLiteral("/p")});
+    QVERIFY(loader.isCached(path(1)));
+    loader.invalidate({m_dir.path()});
+    QCOMPARE(loader.cachedCount(), 0);
+}
+
+// Room for one neighbour only: the next picture is held, the previous one
+// leaves for it, and a neighbour that does not fit is decoded when asked for.
+void TestPictureLoader::neighboursAreBoundByBytes()
+{
+    PictureLoader loader;
+    const qint64 pictureBytes = qint64(pictureSize(5).width()) * pictureSize(5).height() * 4;
+    loader.setNeighbourBudget(pictureBytes * 3 / 2);
+
+    loader.request(path(1), QSize(), path(0), path(2));
+    QTRY_VERIFY(loader.isCached(path(1)) && loader.isCached(path(2)));
+    loader.waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(!loader.isCached(path(0)));
+
+    // Paging on: the picture left behind makes room for the next one.
+    loader.request(path(2), QSize(), path(1), path(3));
+    QTRY_VERIFY(loader.isCached(path(3)));
+    loader.waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(!loader.isCached(path(1)));
+    QCOMPARE(loader.cachedCount(), 2);
+
+    // Back: decoded when asked for.
+    QSignalSpy loaded(&loader, &PictureLoader::loaded);
+    const quint64 token = loader.request(path(1), QSize(), path(0), path(2));
+    QTRY_VERIFY(!forToken(loaded, token).isEmpty());
+    QCOMPARE(forToken(loaded, token).last().at(2).value<QImage>().size(), pictureSize(1));
+
+    // With room for both, both are held.
+    PictureLoader roomy;
+    roomy.request(path(4), QSize(), path(3), path(5));
+    QTRY_VERIFY(roomy.isCached(path(3)) && roomy.isCached(path(4)) && roomy.isCached(path(5)));
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

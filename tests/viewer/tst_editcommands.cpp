@@ -306,6 +306,62 @@ private slots:
         QVERIFY(!h.window->paging().loader().isCached(picture));
     }
 
+    // A picture changed on disk (by the external editor, say) while another
+    // one was shown: paging back shows it as it is now, and a turn and a
+    // save work on that.
+    void changedFileIsShownAndSavedAsItIsNow()
+    {
+        ViewerHarness h;
+        const QStringList pictures = {h.makePicture(QStringLiteral("a.jpg"), QSize(320, 240), Qt::red),
+                                      h.makePicture(QStringLiteral("b.jpg"), QSize(320, 240), Qt::green)};
+        QVERIFY(openOn(h, pictures));
+        h.window->paging().Next();
+        QVERIFY(h.waitShown(pictures[1]));
+        QVERIFY(h.window->paging().loader().isCached(pictures[0]));
+        h.makePicture(QStringLiteral("a.jpg"), QSize(320, 240), Qt::blue);   // edited outside
+
+        h.window->paging().Previous();
+        QVERIFY(h.waitShown(pictures[0]));
+        QVERIFY(near(cornerColours(mainView(h).picture()).value(3), qRgb(0, 0, 255)));
+        commands(h).TurnRight();
+        h.window->controls().mnuSave->trigger();
+        QCOMPARE(h.messages.count(), 0);
+        QString error;
+        const QImage saved = PictureReader::read(pictures[0], &error);
+        QCOMPARE(saved.size(), QSize(240, 320));
+        QVERIFY(near(cornerColours(saved).value(3), qRgb(0, 0, 255)));
+    }
+
+    // Save writes only over the file the shown picture was read from: a file
+    // changed or replaced since stays as it is, and the user is told.
+    void saveNeverWritesOverAChangedFile_data()
+    {
+        QTest::addColumn<bool>("replaced");   // else rewritten in place
+        QTest::newRow("rewritten") << false;
+        QTest::newRow("replaced") << true;
+    }
+
+    void saveNeverWritesOverAChangedFile()
+    {
+        QFETCH(bool, replaced);
+        ViewerHarness h;
+        const QString picture = h.makePicture(QStringLiteral("a.jpg"), QSize(320, 240), Qt::red);
+        QVERIFY(openOn(h, {picture}));
+        if (replaced) {
+            const QString other = h.makePicture(QStringLiteral("other.jpg"), QSize(320, 240), Qt::blue);
+            QVERIFY(QFile::remove(picture) && QFile::rename(other, picture));
+        } else {
+            h.makePicture(QStringLiteral("a.jpg"), QSize(320, 240), Qt::blue);
+        }
+        const QByteArray edited = readFile(picture);
+
+        commands(h).TurnRight();
+        h.window->controls().mnuSave->trigger();
+        QCOMPARE(h.messages.count(), 1);
+        QVERIFY(h.messages.last().startsWith(QStringLiteral("Error saving Imagefile '")));
+        QCOMPARE(readFile(picture), edited);
+    }
+
     void failedSaveLeavesFileWhole_data()
     {
         QTest::addColumn<QString>("failure");

@@ -178,6 +178,37 @@ private slots:
         QCOMPARE(h.panel(2), pictures[0]);
     }
 
+    // Renamed over another listed picture: that name shows, and saves, the
+    // renamed picture, never what the name held before.
+    void renameOverListedPictureShowsAndSavesTheRenamedOne()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(3);
+        LumivoViewer& w = h.open();
+        QVERIFY(showEntry(h, pictures, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), 10000);   // decoded ahead
+        const QRgb renamedColour = shownColour(w);
+        const QRgb replacedColour = TestPictures::cornerColours(w.paging().loader().cached(pictures[1])).value(3);
+        QVERIFY(!TestPictures::near(renamedColour, replacedColour));
+
+        w.controls().RenamePicture->setText(QStringLiteral("pic01"));
+        h.messages.queueAnswer(Messages::Answer::Ok);
+        QTest::mouseClick(w.controls().Rename, Qt::LeftButton);
+        QCOMPARE(h.messages.last(), pictures[1] + QStringLiteral(" already exists overwite?"));
+        QVERIFY(!QFileInfo::exists(pictures[0]));
+
+        w.paging().Next();
+        QCOMPARE(h.state.currentPath(), pictures[1]);
+        QVERIFY(h.waitShown(pictures[1]));
+        QVERIFY(TestPictures::near(shownColour(w), renamedColour));
+        w.controls().mnuSave->trigger();
+        QCOMPARE(h.messages.count(), 1);
+        QString error;
+        const QImage saved = ImageEdit::readPicture(pictures[1], &error);
+        QVERIFY2(!saved.isNull(), qPrintable(error));
+        QVERIFY(TestPictures::near(TestPictures::cornerColours(saved).value(3), renamedColour));
+    }
+
     void autoRenameWhilePagingAndTurnOff()
     {
         ViewerHarness h;

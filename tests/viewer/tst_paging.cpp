@@ -1,5 +1,7 @@
 #include "ViewerHarness.h"
 
+#include "support/SpecialFiles.h"
+#include "support/TestPictures.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
 #include "widgets/ImageView.h"
@@ -7,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <memory>
 
 class TestPaging : public QObject {
     Q_OBJECT
@@ -82,24 +86,42 @@ private slots:
         QVERIFY(h.messages.texts().isEmpty());
     }
 
+    void unreadablePictureKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("kind");     // what lies at the path
+        QTest::addColumn<QString>("reason");   // a part of the reported error
+        QTest::newRow("not a picture") << "file" << QString();
+        QTest::newRow("named pipe") << "pipe" << "not an ordinary file";
+        QTest::newRow("far larger than memory") << "sparse" << "too large";
+    }
+
     void unreadablePictureKeepsTheOldOne()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         ViewerHarness h;
         QStringList pictures = h.makePictures(2);
         const QString broken = h.dir.filePath(QStringLiteral("broken.jpg"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
-        file.close();
+        // Made after the window's harness, so gone before it: a reader left
+        // waiting on the pipe is let go before the window waits for it.
+        std::unique_ptr<NamedPipe> pipe;
+        if (kind == QLatin1String("file"))
+            QVERIFY(TestPictures::writeFile(broken, "not a picture"));
+        else if (kind == QLatin1String("pipe"))
+            QVERIFY((pipe = std::make_unique<NamedPipe>(broken))->isValid());
+        else
+            QVERIFY(makeSparseJpeg(broken, qint64(64) << 30));
         pictures.insert(1, broken);
         LumivoViewer& w = h.open();
         h.setList(pictures);
         w.paging().Next();
         QVERIFY(h.waitShown(pictures[0]));
         w.paging().Next();
-        QTRY_VERIFY_WITH_TIMEOUT(!h.messages.texts().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.messages.texts().isEmpty(), 5000);
         QVERIFY(h.messages.last().startsWith(QStringLiteral("Error loading Imagefile '") + broken
                                              + QStringLiteral("'\r\n")));
+        QVERIFY2(h.messages.last().contains(reason), qPrintable(h.messages.last()));
+        QCOMPARE(h.messages.count(), 1);
         QCOMPARE(h.panel(3), QStringLiteral("Loading Picture"));
         QVERIFY(w.context().isBusyColour());
         QCOMPARE(w.context().editPath, pictures[0]);   // the old picture stays

@@ -1,4 +1,5 @@
 #include "core/ThumbnailCache.h"
+#include "support/SpecialFiles.h"
 #include "support/TestPictures.h"
 #include "widgets/ThumbnailView.h"
 
@@ -219,21 +220,27 @@ void TestThumbnailView::storedThumbnailOfAnotherProgram()
 
 void TestThumbnailView::unreadablePictureFails_data()
 {
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("not a picture") << true;
-    QTest::newRow("missing") << false;
+    QTest::addColumn<QString>("kind");     // what lies at the path
+    QTest::addColumn<QString>("reason");   // a part of the error
+    QTest::newRow("not a picture") << "file" << QString();
+    QTest::newRow("missing") << "nothing" << QString();
+    QTest::newRow("far larger than memory") << "sparse" << "too large";
 }
 
 void TestThumbnailView::unreadablePictureFails()
 {
-    QFETCH(bool, exists);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const QString path = m_dir->filePath(QStringLiteral("broken.jpg"));
-    if (exists)
+    if (kind == QLatin1String("file"))
         QVERIFY(TestPictures::writeFile(path, QByteArray("no picture in here")));
+    else if (kind == QLatin1String("sparse"))
+        QVERIFY(makeSparseJpeg(path, qint64(64) << 30));
     const ThumbnailCache cache(m_cacheRoot);
     const ThumbnailCache::Result result = cache.thumbnail(path, Flavour::Normal);
     QVERIFY(result.image.isNull());
     QVERIFY(!result.error.isEmpty());
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
     QVERIFY(!QFileInfo::exists(cache.cacheFile(path, Flavour::Normal)));
 }
 
