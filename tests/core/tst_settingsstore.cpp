@@ -21,6 +21,8 @@ private slots:
     void missingValue();
     void number_data();
     void number();
+    void numbersHeldInRange_data();
+    void numbersHeldInRange();
     void flag_data();
     void flag();
     void keyPathsAreSeparate();
@@ -132,8 +134,36 @@ void TestSettingsStore::number()
     QFETCH(QString, stored);
     QFETCH(int, expected);
     SettingsStore store(m_file);
-    store.setText("JQuality", stored);
-    QCOMPARE(store.number("JQuality"), expected);
+    store.setText("SomeCount", stored);
+    QCOMPARE(store.number("SomeCount"), expected);
+}
+
+void TestSettingsStore::numbersHeldInRange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("thumb size, largest int") << "ThumbSize" << QByteArray("2147483647") << 999;
+    QTest::newRow("thumb size, beyond int") << "ThumbSize" << QByteArray("99999999999") << 999;
+    QTest::newRow("thumb size in range") << "ThumbSize" << QByteArray("128") << 128;
+    QTest::newRow("slide show seconds") << "SSTime" << QByteArray("2147483647") << 86400;
+    QTest::newRow("slide show, negative") << "SSTime" << QByteArray("-5") << 1;
+    QTest::newRow("web size") << "HiRes" << QByteArray("1000000") << 32767;
+    QTest::newRow("e-mail size, negative") << "EmailSize" << QByteArray("-400") << 1;
+    QTest::newRow("JPEG quality") << "JQuality" << QByteArray("400") << 100;
+    QTest::newRow("a choice is no count") << "DirSetting" << QByteArray("77") << 77;
+    QTest::newRow("missing stays 0") << "HiRes" << QByteArray("0") << 0;
+}
+
+void TestSettingsStore::numbersHeldInRange()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expected);
+    // Typed into the file by hand.
+    writeRaw("[Software]\nLumivo\\" + name.toLatin1() + "=" + stored + "\n");
+    const SettingsStore store(m_file);
+    QCOMPARE(store.number(name), expected);
 }
 
 void TestSettingsStore::flag_data()
