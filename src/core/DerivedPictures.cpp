@@ -85,29 +85,6 @@ CopyOutcome DerivedPictures::CopyPictureTo(const QString& picture, const QString
     return outcome;
 }
 
-CopyOutcome DerivedPictures::MovePictureTo(const QString& picture, const QString& folder)
-{
-    CopyOutcome outcome;
-    if (!startCopy(folder))
-        return outcome;
-    const QString target = pathInFolder(folder, QFileInfo(picture).fileName());
-    const FileMoveResult move = moveFileSafely(picture, target);
-    if (!move.copied) {
-        report(tr("The picture \"%1\" could not be moved to \"%2\"; it stays where it was:\n%3")
-                   .arg(picture, target, move.error));
-        return outcome;
-    }
-    outcome.ok = true;
-    outcome.path = target;
-    outcome.sameFile = move.sameFile;
-    outcome.sourceRemoved = move.sourceRemoved;
-    if (!move.sameFile && !move.sourceRemoved) {
-        report(tr("The picture was copied to \"%1\", but \"%2\" could not be removed:\n%3")
-                   .arg(target, picture, move.error));
-    }
-    return outcome;
-}
-
 WebCopiesResult DerivedPictures::CreateWebFiles(const QString& picture, const QString& folder,
                                                 const WebCopySettings& settings)
 {

@@ -27,7 +27,6 @@ struct CopyOutcome {
     bool ok = false;             // the folder holds the picture (the window then beeps)
     QString path;                // folder + "/" + file name: the copy's path
     bool sameFile = false;       // the target was the picture itself: nothing was written
-    bool sourceRemoved = false;  // a move removed the picture from its old place
 };
 
 enum class WebCopiesResult {
@@ -58,14 +57,11 @@ public:
     void setEmailCopyLedger(EmailCopyLedger* ledger) { m_ledger = ledger; }
 
     // Copies the picture file byte for byte into the folder (created when
-    // missing); a file of the same name there is replaced. Refused when the
-    // print folder setting is empty or no pictures are selected.
+    // missing); a file or symbolic link of the same name there is replaced,
+    // never written through. Refused when the print folder setting is empty
+    // or no pictures are selected. The picture itself is never changed or
+    // removed (also not by the Move button, which copies).
     CopyOutcome CopyPictureTo(const QString& picture, const QString& folder);
-    // Copies like CopyPictureTo, then removes the picture from its old place,
-    // but only when the copy is complete and as large as the picture; else
-    // the picture stays and the user is told. A move onto the picture itself
-    // does nothing and succeeds.
-    CopyOutcome MovePictureTo(const QString& picture, const QString& folder);
 
     // The web copies base name + "HR.jpg", "MR.jpg" and "LR.jpg" in the
     // folder, with state texts from "Coping Web Files" to "Completed/Ready";

@@ -5,6 +5,7 @@
 #include "core/ResizeRule.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImageIOHandler>
 #include <QImageReader>
 
@@ -74,7 +75,7 @@ bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QStr
     if (edit.SaveToFile(path, ImageEdit::Jpeg))
         return true;
     if (error)
-        *error = edit.lastError();
+        *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + edit.lastError();
     return false;
 }
 

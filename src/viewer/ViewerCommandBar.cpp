@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/ButtonBarConfig.h"
+#include "core/ButtonSetupTable.h"
 #include "core/DerivedPictures.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
@@ -162,8 +163,20 @@ void ViewerCommandBar::runButton(int item)
     // A copy: the buttons may be reloaded while the command lets events run.
     const UserButton button = state.Buttons.at(item + 1);
 
+    // A folder that is not a full path would put the copy wherever the
+    // program was started: nothing is made, not even the folder.
+    const ButtonAction action = ButtonBarConfig::actionFor(button);
+    const bool fullPath = button.path.isEmpty() || ButtonSetupTable::isFullPath(button.path);
+    if (!fullPath && action != ButtonAction::EmailHiRes && action != ButtonAction::None) {
+        m_context.messages.show(tr("The folder \"%1\" of the button \"%2\" is not a full path; nothing "
+                                   "was copied. Please choose the folder again in Button Bar Setup.")
+                                    .arg(button.path, button.name),
+                                Messages::Icon::Warning);
+        return;
+    }
     // The folder is made for every button type, before anything else.
-    CheckDir(button.path, m_context.messages);
+    if (fullPath)
+        CheckDir(button.path, m_context.messages);
     if (state.PictureCount == 0) {
         m_context.messages.show(QString::fromLatin1(kNoPicturesMessage));
         return;
@@ -172,7 +185,7 @@ void ViewerCommandBar::runButton(int item)
     if (current.isEmpty())
         return;   // between two steps of the list: nothing is shown to act on
 
-    switch (ButtonBarConfig::actionFor(button)) {
+    switch (action) {
     case ButtonAction::Move:
         move(button, current);
         break;
@@ -215,11 +228,11 @@ void ViewerCommandBar::copyOrPrint(const UserButton& button, const QString& curr
 void ViewerCommandBar::move(const UserButton& button, const QString& current)
 {
     Run run(m_context);
-    const CopyOutcome outcome = run.derived().MovePictureTo(current, button.path);
+    // The picture is copied and stays where it was; the list names the copy.
+    const CopyOutcome outcome = run.derived().CopyPictureTo(current, button.path);
     if (!outcome.ok)
         return;
-    // The list now names the picture at its new place; a move onto the
-    // picture itself changed nothing.
+    // A move onto the picture itself changed nothing.
     const QString moved = outcome.sameFile ? current : outcome.path;
     if (moved != current) {
         AppState& state = m_context.state;
