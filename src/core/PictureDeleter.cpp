@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +21,17 @@ constexpr QFile::Permissions kOwnerOnly =
 bool ensureFolder(const QString& path, QFile::Permissions permissions)
 {
     return QFileInfo(path).isDir() || QDir().mkdir(path, permissions);
+}
+
+// True for the system's reasons that mean the file may not be removed from
+// its folder (no permission, a read-only or protected file system).
+bool isAccessRefusal(const QString& reason)
+{
+    for (const int code : {EACCES, EPERM, EROFS}) {
+        if (reason == QString::fromLocal8Bit(std::strerror(code)))
+            return true;
+    }
+    return false;
 }
 
 // False only when nothing at all is at the path (a dangling link counts).
@@ -49,12 +62,14 @@ bool Trash::moveToTrash(const QString& path, QString* pathInTrash, QString* erro
 {
     if (!prepareHomeTrash(error))
         return false;
-    QString target;
-    if (!QFile::moveToTrash(path, &target)) {
+    QFile file(path);
+    if (!file.moveToTrash()) {
         if (error)
-            *error = QStringLiteral("the trash refused it");
+            *error = file.errorString().isEmpty() ? QStringLiteral("the trash refused it") : file.errorString();
         return false;
     }
+    // The file object now names the file in the trash.
+    const QString target = file.fileName();
     // The trash must hold the file now under an absolute path; anything else
     // is a trash that was not set up, so the file goes back where it was.
     if (!QDir::isAbsolutePath(target) || !QFileInfo::exists(target) || anythingAt(path)) {
@@ -86,12 +101,17 @@ DeleteResult DeletePicture(AppState& state, Messages& messages)
     if (!path.isEmpty() && anythingAt(path)) {
         QString error;
         if (!Trash::moveToTrash(path, &result.pathInTrash, &error)) {
-            messages.show(QStringLiteral("The picture ") + path
-                              + QStringLiteral(" could not be moved to the trash (") + error
-                              + QStringLiteral("). It stays in the list."),
-                          Messages::Icon::Warning);
-            result.outcome = DeleteResult::Outcome::NotMoved;
-            return result;
+            if (!isAccessRefusal(error)) {
+                messages.show(QStringLiteral("The picture ") + path
+                                  + QStringLiteral(" could not be moved to the trash (") + error
+                                  + QStringLiteral("). It stays in the list."),
+                              Messages::Icon::Warning);
+                result.outcome = DeleteResult::Outcome::NotMoved;
+                return result;
+            }
+            // The picture may not be removed: said as such, and the command
+            // goes on; the entry leaves the list, the file stays.
+            messages.show(QStringLiteral("The Picture is ReadOnly!"), Messages::Icon::None);
         }
     }
 

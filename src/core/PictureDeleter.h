@@ -26,7 +26,8 @@ struct DeleteResult {
         NoPictures, // the list is empty: the no-pictures message was shown
         Nothing,    // CurrentPicture is outside the list
         NotMoved,   // the trash refused: message shown, the entry stays
-        Deleted,    // the entry left the list (the file is in the trash, or was gone)
+        Deleted,    // the entry left the list (the file is in the trash, was gone, or
+                    // may not be removed: "The Picture is ReadOnly!" was shown)
     };
     Outcome outcome = Outcome::Nothing;
     bool beep = false;        // sound the system beep

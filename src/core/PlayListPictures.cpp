@@ -2,17 +2,12 @@
 
 #include "core/PlayListFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 QStringList playListPictures(const QString& playListPath)
 {
-    QStringList pictures;
-    for (const QString& line : PlayListFile::read(playListPath)) {
-        if (QDir::isAbsolutePath(line) && QFileInfo(line).isFile())
-            pictures.append(line);
-    }
-    return pictures;
+    // Every line as it stands: a picture on a drive that is not mounted now
+    // stays in the list and reports its load error when it is shown.
+    return PlayListFile::read(playListPath);
 }
 
 bool isPlayListPath(const QString& path)

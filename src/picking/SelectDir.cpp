@@ -74,9 +74,11 @@ QString frmSelectDir::selectedFolder() const
 
 void frmSelectDir::OkClicked()
 {
-    m_state.SelectedDirectory = selectedFolder();
-    if (!m_state.SelectedDirectory.isEmpty())
-        m_settings.setText(QStringLiteral("RecentName"), m_state.SelectedDirectory);
+    // With nothing selected the folder chosen before stays, and is
+    // remembered again.
+    if (const QString selected = selectedFolder(); !selected.isEmpty())
+        m_state.SelectedDirectory = selected;
+    m_settings.setText(QStringLiteral("RecentName"), m_state.SelectedDirectory);
     accept();
 }
 

@@ -47,28 +47,27 @@ class TestSelectFiles : public QObject {
     Q_OBJECT
 
 private slots:
-    void addExpandsPlayListsAndSkipsBadLines()
+    void addExpandsPlayListsLineByLine()
     {
         PickerHarness h;
         const QString b = h.picture(QStringLiteral("p/b.jpg"));
         const QString c = h.picture(QStringLiteral("x/c.jpg"));
         const QString a = h.picture(QStringLiteral("x/a.jpg"));
-        const QString trip = h.playList(QStringLiteral("p/trip.lst"),
-                                        {c, QString(), QStringLiteral("not a path"),
-                                         QStringLiteral("x/a.jpg"), h.path(QStringLiteral("x/missing.jpg")),
-                                         h.path(QStringLiteral("x")), QStringLiteral("C:\\x\\a.jpg"), a});
+        // A picture on a drive that is not mounted now stays in the list.
+        const QString unmounted = QStringLiteral("/media/not-mounted-now/d.jpg");
+        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {c, QString(), unmounted, a});
         SelectFiles picker(h.state, *h.settings, h.paths, h.messages);
         picker.show();
 
         QVERIFY(addFiles(picker, {b, trip}));
         QCOMPARE(picker.pickList().names(), QStringList({QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
-                                                         QStringLiteral("a.jpg")}));
-        QCOMPARE(picker.pickList().paths(), QStringList({b, c, a}));
+                                                         QStringLiteral("d.jpg"), QStringLiteral("a.jpg")}));
+        QCOMPARE(picker.pickList().paths(), QStringList({b, c, unmounted, a}));
 
         QTest::mouseClick(picker.OK, Qt::LeftButton);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        QCOMPARE(h.state.PictureList, QStringList({b, a, c}));
-        QCOMPARE(h.state.PictureCount, 3);
+        QCOMPARE(h.state.PictureList, QStringList({unmounted, b, a, c}));
+        QCOMPARE(h.state.PictureCount, 4);
         QCOMPARE(h.state.CurrentPicture, 0);
         QVERIFY(!h.state.ListReady);
         QCOMPARE(h.messages.count(), 0);
@@ -79,7 +78,7 @@ private slots:
         QTest::addColumn<QString>("selected");   // relative path, or empty for no selection
         QTest::newRow("nothing selected") << QString();
         QTest::newRow("a folder") << QStringLiteral("p/sub");
-        QTest::newRow("play list of bad lines") << QStringLiteral("p/bad.lst");
+        QTest::newRow("play list of blank lines") << QStringLiteral("p/bad.lst");
         QTest::newRow("empty play list") << QStringLiteral("p/empty.lst");
         QTest::newRow("play list of stray bytes") << QStringLiteral("p/debris.lst");
     }
@@ -90,8 +89,7 @@ private slots:
         PickerHarness h;
         const QString first = h.picture(QStringLiteral("p/first.jpg"));
         h.folder(QStringLiteral("p/sub"));
-        h.playList(QStringLiteral("p/bad.lst"), {QStringLiteral("relative.jpg"), QStringLiteral("   "),
-                                                 h.path(QStringLiteral("gone.jpg"))});
+        h.playList(QStringLiteral("p/bad.lst"), {QString(), QStringLiteral("   ")});
         h.file(QStringLiteral("p/empty.lst"), {});
         h.file(QStringLiteral("p/debris.lst"), QByteArray("\x00\xff\xfe\x01\r\n\x80\x00", 8));
         SelectFiles picker(h.state, *h.settings, h.paths, h.messages);

@@ -277,11 +277,17 @@ private slots:
 
         panel->selectPaths({f.picture(QStringLiteral("b.jpg")), f.picture(QStringLiteral("folder.jpg")),
                             f.picture(QStringLiteral("trip.lst")), f.picture(QStringLiteral("empty.lst"))});
-        QCOMPARE(panel->addSelected(), 2);
+        // Every line of the play list as it stands, whether it names a
+        // picture there now or not.
+        QCOMPARE(panel->addSelected(), 6);
         QCOMPARE(calls, 1);
         const QList<PickedFile> expected = {
             {QStringLiteral("b.jpg"), f.picture(QStringLiteral("b.jpg"))},
             {QStringLiteral("c.jpg"), elsewhere + QStringLiteral("/c.jpg")},
+            {QStringLiteral("relative.jpg"), QStringLiteral("relative.jpg")},
+            {QStringLiteral("missing.jpg"), elsewhere + QStringLiteral("/missing.jpg")},
+            {QStringLiteral("elsewhere"), elsewhere},
+            {QStringLiteral("%%garbage"), QStringLiteral("%%garbage")},
         };
         QCOMPARE(added, expected);
 
