@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/AppState.h"
+#include "core/Messages.h"
 #include "core/PictureDeleter.h"
 #include "core/PictureRenamer.h"
 #include "core/PlayListFile.h"
@@ -177,7 +178,13 @@ void ViewerFileCommands::showEmptyList()
 void ViewerFileCommands::LastPictures()
 {
     AppState& state = m_context.state;
-    state.setPictures(PlayListFile::readLastPictures(m_context.paths.lastPicturesFile()));
+    const QStringList pictures = PlayListFile::readLastPictures(m_context.paths.lastPicturesFile());
+    if (pictures.isEmpty()) {
+        // No earlier run left pictures: the window stays as it was.
+        m_context.messages.show(QString::fromLatin1(kNoPicturesMessage));
+        return;
+    }
+    state.setPictures(pictures);
     m_context.loadDirectorySettings();
     m_paging.Next();
     m_context.listReplaced();

@@ -142,8 +142,12 @@ void frmButtonBarSetup::appendRow(const ButtonSetupRow& row)
 void frmButtonBarSetup::addRow()
 {
     appendRow(ButtonSetupRow{});
-    if (BBSetup->currentRow() < 0)
-        BBSetup->setCurrentCell(BBSetup->rowCount() - 1, NameColumn);
+    // The new row's name is edited at once: what is typed next lands there,
+    // and Enter ends that edit.
+    const int row = BBSetup->rowCount() - 1;
+    BBSetup->setCurrentCell(row, NameColumn);
+    BBSetup->setFocus();
+    BBSetup->editItem(BBSetup->item(row, NameColumn));
 }
 
 void frmButtonBarSetup::deleteRow()
@@ -194,6 +198,10 @@ void frmButtonBarSetup::browseRow(int row)
 
 void frmButtonBarSetup::onOk()
 {
+    // A cell still being edited counts with what was typed into it.
+    const QModelIndex current = BBSetup->currentIndex();
+    BBSetup->setCurrentIndex(QModelIndex());
+    BBSetup->setCurrentIndex(current);
     const QList<ButtonSetupRow> grid = rows();
     if (const QString problem = ButtonSetupTable::check(grid); !problem.isEmpty()) {
         m_messages.show(problem, Messages::Icon::Warning);

@@ -46,9 +46,9 @@ QHBoxLayout* withBrowse(QLineEdit* field, QPushButton* browse)
 }
 
 // The sample photograph at one of the three sizes beside the size fields.
-QLabel* sample(QWidget* parent, const QSize& size)
+QLabel* sample(QWidget* parent, const char* name, const QSize& size)
 {
-    auto* label = new QLabel(parent);
+    auto* label = named<QLabel>(parent, name);
     label->setFixedSize(size);
     label->setPixmap(QPixmap(QStringLiteral(":/lumivo/start.jpg"))
                          .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -104,8 +104,11 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
     const struct {
         const char* label;
         QLineEdit* edit;
+        const char* sampleName;
         QSize sample;
-    } rows[] = {{"Hi Res", HR, {150, 112}}, {"Med Res", MR, {100, 75}}, {"Low Res", LR, {50, 38}}};
+    } rows[] = {{"Hi Res", HR, "HiSample", {150, 112}},
+                {"Med Res", MR, "MedSample", {100, 75}},
+                {"Low Res", LR, "LowSample", {50, 38}}};
     int row = 0;
     const int numberWidth = web->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
     for (QLineEdit* number : {HR, MR, LR, JQ})
@@ -113,7 +116,7 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
     for (const auto& size : rows) {
         sizes->addWidget(new QLabel(QLatin1String(size.label), web), row, 0);
         sizes->addWidget(size.edit, row, 1);
-        sizes->addWidget(sample(web, size.sample), row, 2, Qt::AlignLeft);
+        sizes->addWidget(sample(web, size.sampleName, size.sample), row, 2, Qt::AlignLeft);
         ++row;
     }
     sizes->addWidget(new QLabel(QStringLiteral("Quality 1-100"), web), row, 0);
@@ -150,6 +153,12 @@ QWidget* frmDirectorySettings::buildMail()
     AltFromName = field(box, "AltFromName");
     SendItToMe = named<QCheckBox>(box, "SendItToMe", QStringLiteral("Also Send to above Email Address"));
     SendZoomed = named<QCheckBox>(box, "SendZoomed", QStringLiteral("Use Zoomed Version"));
+
+    // Room for an ordinary address.
+    const int addressWidth =
+        box->fontMetrics().horizontalAdvance(QStringLiteral("firstname.lastname@example.org")) + 16;
+    for (QLineEdit* text : {EmailFrom, EmailName, AltFromEmail, AltFromName})
+        text->setMinimumWidth(addressWidth);
 
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("Default Email Size"), EmailSize);

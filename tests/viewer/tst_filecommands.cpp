@@ -326,16 +326,38 @@ private slots:
         QCOMPARE(h.panel(1), status1);
     }
 
-    void lastPicturesWithoutFileEmptiesList()
+    void lastPicturesWithoutEarlierRunLeavesWindow_data()
     {
+        QTest::addColumn<bool>("pagedBefore");
+        QTest::addColumn<QByteArray>("file");   // empty: no file
+        QTest::newRow("first use, no file") << false << QByteArray();
+        QTest::newRow("first use, empty file") << false << QByteArray("\r\n");
+        QTest::newRow("after paging, no file") << true << QByteArray();
+    }
+
+    void lastPicturesWithoutEarlierRunLeavesWindow()
+    {
+        QFETCH(bool, pagedBefore);
+        QFETCH(QByteArray, file);
         ViewerHarness h;
+        if (!file.isEmpty()) {
+            QDir().mkpath(h.paths.playListFolder());
+            QVERIFY(TestPictures::writeFile(h.paths.lastPicturesFile(), file));
+        }
         LumivoViewer& w = h.open();
-        QVERIFY(showEntry(h, h.makePictures(2), 1));
+        if (pagedBefore)
+            QVERIFY(showEntry(h, h.makePictures(2), 1));
+        const QStringList list = h.state.PictureList;
+        const QStringList panels{h.panel(1), h.panel(2), h.panel(3)};
+        const bool busy = w.context().isBusyColour();
+
         QTest::mouseClick(w.controls().LastPics, Qt::LeftButton);
-        QVERIFY(h.state.PictureList.isEmpty());
-        QCOMPARE(h.state.PictureCount, 0);
-        QCOMPARE(h.messages.last(), QString::fromLatin1(kNoPicturesMessage));
-        QVERIFY(!QFileInfo::exists(h.paths.lastPicturesFile()));
+
+        QCOMPARE(h.messages.texts(), QStringList{QString::fromLatin1(kNoPicturesMessage)});
+        QCOMPARE(h.state.PictureList, list);
+        QCOMPARE((QStringList{h.panel(1), h.panel(2), h.panel(3)}), panels);
+        QCOMPARE(w.context().isBusyColour(), busy);
+        QCOMPARE(QFileInfo::exists(h.paths.lastPicturesFile()), !file.isEmpty());
     }
 
     void savePlayList_data()

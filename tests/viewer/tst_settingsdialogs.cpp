@@ -36,7 +36,8 @@ private slots:
     // Button Bar Setup.
     void buttonGridLoadsWithDefaults();
     void buttonOkRewritesSectionInOrder();
-    void buttonAddThenOkWritesEmptyButton();
+    void buttonAddEditsNameAndEnterEndsTheEdit();
+    void buttonEmptyRowRefusedOnOk();
     void buttonUnknownTypeIsKept();
     void buttonCancelWritesNothing_data() { SettingsDialogTesting::closeWays_data(); }
     void buttonCancelWritesNothing();
@@ -141,17 +142,31 @@ void TestSettingsDialogs::buttonOkRewritesSectionInOrder()
                         "Resolution2=0\r\nQuality2=0\r\n"));
 }
 
-void TestSettingsDialogs::buttonAddThenOkWritesEmptyButton()
+void TestSettingsDialogs::buttonAddEditsNameAndEnterEndsTheEdit()
 {
-    // No file at all: the grid opens empty and OK creates it.
+    writeIni("[Buttons]\nNumButtons=1\nButtonName1=A\nButtonPath1=/a\nButtonType1=Copy\n");
+    const auto dialog = buttonDialog();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
+    QTRY_VERIFY(QApplication::focusWidget() && dialog->BBSetup->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mail"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The edit ends once pending events have run.
+    QTRY_COMPARE(dialog->rows().at(1).name, QStringLiteral("Mail"));
+    QCOMPARE(dialog->BBSetup->rowCount(), 2);
+}
+
+void TestSettingsDialogs::buttonEmptyRowRefusedOnOk()
+{
+    // No file at all: the grid opens empty; an added row left empty is no button.
     const auto dialog = buttonDialog();
     QCOMPARE(dialog->BBSetup->rowCount(), 0);
     dialog->AddButton->click();
     dialog->OK->click();
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(fileBytes(m_paths->iniFile()),
-             QByteArray("[Buttons]\r\nNumButtons=1\r\nButtonName1=\r\nButtonPath1=\r\nButtonType1=\r\n"
-                        "SendList1=0\r\nResolution1=\r\nQuality1=\r\n"));
+    QCOMPARE(m_messages.texts(),
+             QStringList{QStringLiteral("Button 1 has no name. Please type its name or delete the row.")});
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!QFileInfo::exists(m_paths->iniFile()));
 }
 
 void TestSettingsDialogs::buttonUnknownTypeIsKept()
@@ -196,7 +211,8 @@ void TestSettingsDialogs::buttonInvalidNumbersRefused()
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(QString, field);
-    writeIni("[Buttons]\nNumButtons=2\nButtonName1=A\nButtonType1=Copy\nButtonName2=B\nButtonType2=Email\n");
+    writeIni("[Buttons]\nNumButtons=2\nButtonName1=A\nButtonPath1=/a\nButtonType1=Copy\nButtonName2=B\n"
+             "ButtonPath2=/b\nButtonType2=Email\n");
     const QByteArray before = fileBytes(m_paths->iniFile());
     const auto dialog = buttonDialog();
     dialog->BBSetup->item(1, column)->setText(text);
