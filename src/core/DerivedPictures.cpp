@@ -105,13 +105,13 @@ WebCopiesResult DerivedPictures::CreateWebFiles(const QString& picture, const QS
         return WebCopiesResult::Failed;
     if (settings.copyOriginal) {
         const FileCopyResult copy =
-            copyFileSafely(picture, pathInFolder(folder, QFileInfo(picture).fileName()));
+            copyFileSafely(picture, pathInFolder(folder, QFileInfo(picture).fileName()), m_cancelled);
         if (!copy.ok)
             return failed(copy.error);
     }
     QString error;
     const auto text = [this](const QString& t) { stateText(t); };
-    if (!writeWebCopies(picture, folder, settings.sizes, text, &error))
+    if (!writeWebCopies(picture, folder, settings.sizes, text, &error, m_cancelled))
         return failed(error);
     stateText(QStringLiteral("Completed/Ready"));
     return WebCopiesResult::Made;
@@ -168,7 +168,7 @@ QString DerivedPictures::CreateEmailFileFromFile(const QString& picture, const Q
     if (!makeFolder(folder))
         return {};
     // Reduced while decoding: the copy is read straight at its width.
-    const ReducedPicture decoded = decodeAtWidth(picture, width);
+    const ReducedPicture decoded = decodeAtWidth(picture, width, m_cancelled);
     if (decoded.image.isNull()) {
         report(tr("The e-mail picture of \"%1\" could not be made:\n%2")
                    .arg(picture, decoded.error));

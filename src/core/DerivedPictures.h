@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class EmailCopyLedger;
@@ -55,6 +56,9 @@ public:
     // Every e-mail copy made is recorded there, so that the clean-up at quit
     // finds it (and only the program's own copies). None by default.
     void setEmailCopyLedger(EmailCopyLedger* ledger) { m_ledger = ledger; }
+    // When the flag becomes true, reading and copying stop and the
+    // operation fails; the files it replaces stay as they were.
+    void setCancelFlag(const std::atomic_bool* cancelled) { m_cancelled = cancelled; }
 
     // Copies the picture file byte for byte into the folder (created when
     // missing); a file or symbolic link of the same name there is replaced,
@@ -92,6 +96,7 @@ private:
     Messages& m_messages;
     DerivedProgress m_progress;
     EmailCopyLedger* m_ledger = nullptr;
+    const std::atomic_bool* m_cancelled = nullptr;
 };
 
 // The refusals shown by the operations.

@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
+#include "viewer/BackgroundCopy.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerPaging.h"
@@ -81,8 +82,9 @@ private:
 };
 
 ViewerCommandBar::ViewerCommandBar(ViewerContext& context, ViewerPaging& paging, QObject* parent)
-    : QObject(parent), m_context(context), m_paging(paging)
+    : QObject(parent), m_context(context), m_paging(paging), m_background(new BackgroundCopy(context, this))
 {
+    m_context.stopBackgroundWork = [this] { m_background->stop(); };
     const ViewerControls& ui = m_context.ui;
     connect(ui.fpOutlookBar1, &CommandBar::itemClicked, this, [this](int, int item) { runButton(item); });
     connect(ui.ToPrint, &QPushButton::clicked, this, [this] { printCurrent(); });
@@ -263,21 +265,29 @@ void ViewerCommandBar::email(const UserButton& button, const QString& current)
 {
     const DirectorySettings& sizes = m_context.sizes;
     const int width = button.resolution != 0 ? button.resolution : sizes.emailSize;
-    QString copy;
-    {
-        Run run(m_context);
-        // The copy is always made of the current picture: from what the view
-        // shows while it shows that picture, else from its file.
-        const QImage shown = shownPicture(current);
-        copy = shown.isNull()
-            ? run.derived().CreateEmailFileFromFile(current, button.path, width, sizes.jpegQuality)
-            : run.derived().CreateEmailFile(shown, current, button.path, width, sizes.jpegQuality);
-        if (copy.isEmpty())
-            return;
-        run.succeeded();
-    }
-    if (button.sendList)
-        AddToEmailQueue(copy);
+    const int quality = sizes.jpegQuality;
+    const QString folder = button.path;
+    // The copy is always made of the current picture: from what the view
+    // shows while it shows that picture, else from its file.
+    const QImage shown = shownPicture(current);
+    const bool queued = button.sendList;
+    m_background->start(
+        [shown, current, folder, width, quality](DerivedPictures& derived) {
+            BackgroundCopy::Outcome outcome;
+            outcome.emailCopy = shown.isNull()
+                ? derived.CreateEmailFileFromFile(current, folder, width, quality)
+                : derived.CreateEmailFile(shown, current, folder, width, quality);
+            outcome.succeeded = !outcome.emailCopy.isEmpty();
+            return outcome;
+        },
+        [this, queued](const BackgroundCopy::Outcome& outcome) {
+            if (outcome.emailCopy.isEmpty())
+                return;
+            // A copy missing from the ledger only stays on disk after quit.
+            m_context.ledger.record(outcome.emailCopy);
+            if (queued)
+                AddToEmailQueue(outcome.emailCopy);
+        });
 }
 
 void ViewerCommandBar::web(const UserButton& button, const QString& current)
@@ -285,17 +295,20 @@ void ViewerCommandBar::web(const UserButton& button, const QString& current)
     const DirectorySettings& sizes = m_context.sizes;
     const WebCopySettings settings{{sizes.hiRes, sizes.medRes, sizes.lowRes, sizes.jpegQuality},
                                    m_context.settings.flag(QStringLiteral("CopyOriganal"))};
-    WebCopiesResult result = WebCopiesResult::Failed;
-    {
-        Run run(m_context);
-        result = run.derived().CreateWebFiles(current, button.path, settings);
-        if (result == WebCopiesResult::NoPictures)
-            m_context.beep();
-        if (result != WebCopiesResult::Made)
-            return;
-        run.succeeded();
-    }
-    // The main view shows the picture as stored again, fitted; unsaved
-    // changes are dropped. Paging starts once the command has ended.
-    m_paging.Reload();
+    const QString folder = button.path;
+    m_background->start(
+        [current, folder, settings](DerivedPictures& derived) {
+            BackgroundCopy::Outcome outcome;
+            outcome.web = derived.CreateWebFiles(current, folder, settings);
+            outcome.succeeded = outcome.web == WebCopiesResult::Made;
+            return outcome;
+        },
+        [this](const BackgroundCopy::Outcome& outcome) {
+            if (outcome.web == WebCopiesResult::NoPictures)
+                m_context.beep();
+            // The main view shows the picture as stored again, fitted;
+            // unsaved changes are dropped.
+            if (outcome.web == WebCopiesResult::Made)
+                m_paging.Reload();
+        });
 }

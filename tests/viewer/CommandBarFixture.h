@@ -130,7 +130,13 @@ public:
     }
 
     CommandBar& bar() const { return *h.window->controls().fpOutlookBar1; }
-    void click(int item) const { QTest::mouseClick(bar().itemButton(item), Qt::LeftButton); }
+    // Clicks the item and waits until what it started has ended (web and
+    // e-mail copies run on a worker thread).
+    void click(int item) const
+    {
+        QTest::mouseClick(bar().itemButton(item), Qt::LeftButton);
+        QTRY_VERIFY(!context().operationRunning);
+    }
     ViewerContext& context() const { return h.window->context(); }
 
     ViewerHarness h;

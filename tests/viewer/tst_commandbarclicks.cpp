@@ -319,7 +319,7 @@ private slots:
         QVERIFY(f.open());
         {
             const OperationScope running(f.context());
-            f.click(CopyQueued);
+            QTest::mouseClick(f.bar().itemButton(CopyQueued), Qt::LeftButton);
         }
         QVERIFY(!QFileInfo::exists(f.out(QStringLiteral("copy"))));
         QCOMPARE(f.h.state.EmailQueue.count(), 0);
