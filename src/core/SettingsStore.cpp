@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -10,6 +11,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +133,16 @@ bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
     if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
         return false;
     written.close();
+    // QSettings re-reads a file it knows only when its size or time changed:
+    // a new content of the old size written within the same millisecond
+    // gets a later time.
+    const QFileInfo before(path);
+    const QFileInfo after(scratch.fileName());
+    if (before.exists() && before.size() == after.size() && before.lastModified() >= after.lastModified()) {
+        const qint64 ms = before.lastModified().toMSecsSinceEpoch() + 1;
+        const timespec times[2] = {{ms / 1000, (ms % 1000) * 1000000}, {ms / 1000, (ms % 1000) * 1000000}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(scratch.fileName()).constData(), times, 0);
+    }
     if (::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;
     scratch.setAutoRemove(false);

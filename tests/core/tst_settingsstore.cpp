@@ -23,6 +23,7 @@ private slots:
     void number();
     void numbersHeldInRange_data();
     void numbersHeldInRange();
+    void quickSameSizeWritesAreAllKept();
     void flag_data();
     void flag();
     void keyPathsAreSeparate();
@@ -164,6 +165,23 @@ void TestSettingsStore::numbersHeldInRange()
     writeRaw("[Software]\nLumivo\\" + name.toLatin1() + "=" + stored + "\n");
     const SettingsStore store(m_file);
     QCOMPARE(store.number(name), expected);
+}
+
+void TestSettingsStore::quickSameSizeWritesAreAllKept()
+{
+    // Values of one length written one after the other: each is read back
+    // at once, and the last ones are in the file.
+    SettingsStore store(m_file);
+    for (int i = 0; i < 40; ++i) {
+        const QString value = QString::number(i % 2);
+        store.setText("SendItToMe", value);
+        QCOMPARE(store.text("SendItToMe"), value);
+        store.setText(i % 2 ? "SaveZoomed" : "SendZoomed", value);
+    }
+    const SettingsStore reread(m_file);
+    QCOMPARE(reread.text("SendItToMe"), QStringLiteral("1"));
+    QCOMPARE(reread.text("SaveZoomed"), QStringLiteral("1"));
+    QCOMPARE(reread.text("SendZoomed"), QStringLiteral("0"));
 }
 
 void TestSettingsStore::flag_data()
