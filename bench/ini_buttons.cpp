@@ -1,11 +1,11 @@
 // Time to load the command-bar buttons from a large LMV.INI (40 buttons
-// behind about 20 MB of other sections), against the time `wc -l` takes to
-// read the same file once.
+// behind about 20 MB of other sections), against the time dd takes to read
+// the same file once.
 //
 //   bench_ini_buttons <scratch folder> [rounds]
 //
 // Prints on standard output
-//   ratio=R ours_ms=A wc_ms=B
+//   ratio=R ours_ms=A dd_ms=B
 // with the medians A and B and R = A / B.
 
 #include "BenchTools.h"
@@ -71,17 +71,19 @@ int main(int argc, char** argv)
         const double ms = timer.nsecsElapsed() / 1e6;
         if (!buttons || buttons->size() != 41)
             return 1;
-        const double wc = bench::timeProgram({QStringLiteral("wc"), QStringLiteral("-l"), paths.iniFile()});
-        if (wc < 0)
+        const double dd = bench::timeProgram({QStringLiteral("dd"), QStringLiteral("if=") + paths.iniFile(),
+                                              QStringLiteral("of=/dev/null"), QStringLiteral("bs=1M"),
+                                              QStringLiteral("status=none")});
+        if (dd < 0)
             return 1;
         if (round == 0)
             continue;   // warm-up
         ours.push_back(ms);
-        reference.push_back(wc);
+        reference.push_back(dd);
     }
     const double a = bench::median(ours);
     const double b = bench::median(reference);
-    std::printf("ratio=%.3f ours_ms=%.1f wc_ms=%.1f\n", a / b, a, b);
+    std::printf("ratio=%.3f ours_ms=%.1f dd_ms=%.1f\n", a / b, a, b);
     QFile::remove(paths.iniFile());
     return 0;
 }

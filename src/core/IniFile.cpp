@@ -125,32 +125,48 @@ void IniDocument::index() const
 {
     if (m_index)
         return;
-    QHash<QString, QHash<QString, QString>> sections;
-    QHash<QString, QString>* current = nullptr;   // null outside a section or in a repeated one
-    for (const QString& line : m_lines) {
-        if (const auto name = sectionOf(line)) {
-            const QString lower = name->toLower();
-            current = sections.contains(lower) ? nullptr : &sections[lower];
+    QHash<QString, Section> sections;
+    Section* current = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        // Only header lines are looked at closely here.
+        const QString& line = m_lines.at(i);
+        qsizetype start = 0;
+        while (start < line.size() && line.at(start).isSpace())
+            ++start;
+        if (start == line.size() || line.at(start) != QLatin1Char('['))
             continue;
-        }
-        if (!current)
-            continue;
-        if (const auto key = keyOf(line)) {
-            const QString lower = key->toLower();
-            if (!current->contains(lower))
-                current->insert(lower, valueOf(line));
-        }
+        const auto name = sectionOf(line);
+        if (current)
+            current->last = i;
+        const QString lower = name->toLower();
+        current = sections.contains(lower) ? nullptr : &sections[lower];
+        if (current)
+            current->first = i + 1;
     }
+    if (current)
+        current->last = m_lines.size();
     m_index = std::move(sections);
 }
 
 QString IniDocument::value(const QString& section, const QString& key) const
 {
     index();
-    const auto found = m_index->constFind(section.trimmed().toLower());
-    if (found == m_index->cend())
+    const auto found = m_index->find(section.trimmed().toLower());
+    if (found == m_index->end())
         return {};
-    return found->value(key.trimmed().toLower());
+    Section& lines = found.value();
+    if (!lines.keys) {
+        QHash<QString, QString> keys;
+        for (qsizetype i = lines.first; i < lines.last; ++i) {
+            if (const auto name = keyOf(m_lines.at(i))) {
+                const QString lower = name->toLower();
+                if (!keys.contains(lower))
+                    keys.insert(lower, valueOf(m_lines.at(i)));
+            }
+        }
+        lines.keys = std::move(keys);
+    }
+    return lines.keys->value(key.trimmed().toLower());
 }
 
 bool IniDocument::put(const QString& key, const QString& value, const QString& section)

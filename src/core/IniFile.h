@@ -28,11 +28,19 @@ public:
     QByteArray bytes() const;
 
 private:
+    // The lines of the first section of each name; the keys of a section
+    // are indexed when it is first asked for, so large sections nobody reads
+    // cost only their scan for headers.
+    struct Section {
+        qsizetype first = 0;   // the line after the header
+        qsizetype last = 0;    // the next header or the end
+        std::optional<QHash<QString, QString>> keys;   // lower-case key -> value
+    };
     void index() const;
 
     QStringList m_lines;
-    // Lower-case section name -> lower-case key -> value; built on first use.
-    mutable std::optional<QHash<QString, QHash<QString, QString>>> m_index;
+    // Lower-case section name -> its lines; built on first use.
+    mutable std::optional<QHash<QString, Section>> m_index;
 };
 
 // The program's profile file LMV.INI: plain "key=value" lines under
