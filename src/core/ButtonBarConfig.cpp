@@ -65,12 +65,14 @@ ButtonBarConfig::ButtonBarConfig(const AppPaths& paths, const SettingsStore& set
 
 std::optional<QList<UserButton>> ButtonBarConfig::LoadButtonBar() const
 {
-    IniFile ini;
-    ini.OpenIni(m_paths.iniFile());
-    const QString where = QDir::toNativeSeparators(ini.fileName());
+    IniFile file;
+    file.OpenIni(m_paths.iniFile());
+    const QString where = QDir::toNativeSeparators(file.fileName());
+    // Parsed once; every key is looked up in memory.
+    const IniDocument ini = file.read();
     const QString section = QLatin1String(kSection);
 
-    const QString countText = ini.GetIni(section, QStringLiteral("NumButtons"));
+    const QString countText = ini.value(section, QStringLiteral("NumButtons"));
     if (countText.isEmpty())
         return std::nullopt;
     const std::optional<int> count = wholeNumber(countText);
@@ -85,11 +87,11 @@ std::optional<QList<UserButton>> ButtonBarConfig::LoadButtonBar() const
     QList<UserButton> buttons(*count + 1);
     for (int k = 1; k <= *count; ++k) {
         UserButton& button = buttons[k];
-        button.name = ini.GetIni(section, key("ButtonName", k));
-        button.path = ini.GetIni(section, key("ButtonPath", k));
-        button.type = ini.GetIni(section, key("ButtonType", k));
+        button.name = ini.value(section, key("ButtonName", k));
+        button.path = ini.value(section, key("ButtonPath", k));
+        button.type = ini.value(section, key("ButtonType", k));
 
-        QString sendList = ini.GetIni(section, key("SendList", k));
+        QString sendList = ini.value(section, key("SendList", k));
         if (sendList.isEmpty())
             sendList = QStringLiteral("0");
         button.sendList = sendList == QLatin1String("1");
@@ -99,7 +101,7 @@ std::optional<QList<UserButton>> ButtonBarConfig::LoadButtonBar() const
                             .arg(k).arg(button.name, sendList);
         }
 
-        const QString resolution = ini.GetIni(section, key("Resolution", k));
+        const QString resolution = ini.value(section, key("Resolution", k));
         if (resolution.isEmpty()) {
             // The e-mail size of this moment; a later change of the setting
             // reaches the button only with the next load.

@@ -32,11 +32,16 @@ public:
     // none. SendList ticks only for "1"; an empty or unusable Resolution
     // reads as "0"; an empty or unusable Quality, or one above 100, as "100".
     static QList<ButtonSetupRow> read(const IniFile& ini);
-    // Empty when every Resolution is empty or a whole number from 0 to 32767
-    // and every Quality empty or one from 0 to 100; else the message naming
-    // the first field that is not, with its button.
+    // Empty when every row has a name, a full folder path (an empty folder
+    // only for "Email Hi-Res", which makes no file), a Resolution that is
+    // empty or a whole number from 0 to 32767 and a Quality empty or one from
+    // 0 to 100; else the message naming the first field that is not, with
+    // its button.
     static QString check(const QList<ButtonSetupRow>& rows);
-    // Rewrites the section; false with the reason when the file cannot be
+    // True for a folder the copies can be made in wherever the program was
+    // started: one that starts at the root.
+    static bool isFullPath(const QString& folder);
+    // Rewrites the section whole, in one write of the file; false with the reason when the file cannot be
     // written.
     static bool write(IniFile& ini, const QList<ButtonSetupRow>& rows, QString& error);
 };

@@ -85,29 +85,6 @@ CopyOutcome DerivedPictures::CopyPictureTo(const QString& picture, const QString
     return outcome;
 }
 
-CopyOutcome DerivedPictures::MovePictureTo(const QString& picture, const QString& folder)
-{
-    CopyOutcome outcome;
-    if (!startCopy(folder))
-        return outcome;
-    const QString target = pathInFolder(folder, QFileInfo(picture).fileName());
-    const FileMoveResult move = moveFileSafely(picture, target);
-    if (!move.copied) {
-        report(tr("The picture \"%1\" could not be moved to \"%2\"; it stays where it was:\n%3")
-                   .arg(picture, target, move.error));
-        return outcome;
-    }
-    outcome.ok = true;
-    outcome.path = target;
-    outcome.sameFile = move.sameFile;
-    outcome.sourceRemoved = move.sourceRemoved;
-    if (!move.sameFile && !move.sourceRemoved) {
-        report(tr("The picture was copied to \"%1\", but \"%2\" could not be removed:\n%3")
-                   .arg(target, picture, move.error));
-    }
-    return outcome;
-}
-
 WebCopiesResult DerivedPictures::CreateWebFiles(const QString& picture, const QString& folder,
                                                 const WebCopySettings& settings)
 {
@@ -128,13 +105,13 @@ WebCopiesResult DerivedPictures::CreateWebFiles(const QString& picture, const QS
         return WebCopiesResult::Failed;
     if (settings.copyOriginal) {
         const FileCopyResult copy =
-            copyFileSafely(picture, pathInFolder(folder, QFileInfo(picture).fileName()));
+            copyFileSafely(picture, pathInFolder(folder, QFileInfo(picture).fileName()), m_cancelled);
         if (!copy.ok)
             return failed(copy.error);
     }
     QString error;
     const auto text = [this](const QString& t) { stateText(t); };
-    if (!writeWebCopies(picture, folder, settings.sizes, text, &error))
+    if (!writeWebCopies(picture, folder, settings.sizes, text, &error, m_cancelled))
         return failed(error);
     stateText(QStringLiteral("Completed/Ready"));
     return WebCopiesResult::Made;
@@ -191,7 +168,7 @@ QString DerivedPictures::CreateEmailFileFromFile(const QString& picture, const Q
     if (!makeFolder(folder))
         return {};
     // Reduced while decoding: the copy is read straight at its width.
-    const ReducedPicture decoded = decodeAtWidth(picture, width);
+    const ReducedPicture decoded = decodeAtWidth(picture, width, m_cancelled);
     if (decoded.image.isNull()) {
         report(tr("The e-mail picture of \"%1\" could not be made:\n%2")
                    .arg(picture, decoded.error));

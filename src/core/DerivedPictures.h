@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class EmailCopyLedger;
@@ -27,7 +28,6 @@ struct CopyOutcome {
     bool ok = false;             // the folder holds the picture (the window then beeps)
     QString path;                // folder + "/" + file name: the copy's path
     bool sameFile = false;       // the target was the picture itself: nothing was written
-    bool sourceRemoved = false;  // a move removed the picture from its old place
 };
 
 enum class WebCopiesResult {
@@ -56,16 +56,16 @@ public:
     // Every e-mail copy made is recorded there, so that the clean-up at quit
     // finds it (and only the program's own copies). None by default.
     void setEmailCopyLedger(EmailCopyLedger* ledger) { m_ledger = ledger; }
+    // When the flag becomes true, reading and copying stop and the
+    // operation fails; the files it replaces stay as they were.
+    void setCancelFlag(const std::atomic_bool* cancelled) { m_cancelled = cancelled; }
 
     // Copies the picture file byte for byte into the folder (created when
-    // missing); a file of the same name there is replaced. Refused when the
-    // print folder setting is empty or no pictures are selected.
+    // missing); a file or symbolic link of the same name there is replaced,
+    // never written through. Refused when the print folder setting is empty
+    // or no pictures are selected. The picture itself is never changed or
+    // removed (also not by the Move button, which copies).
     CopyOutcome CopyPictureTo(const QString& picture, const QString& folder);
-    // Copies like CopyPictureTo, then removes the picture from its old place,
-    // but only when the copy is complete and as large as the picture; else
-    // the picture stays and the user is told. A move onto the picture itself
-    // does nothing and succeeds.
-    CopyOutcome MovePictureTo(const QString& picture, const QString& folder);
 
     // The web copies base name + "HR.jpg", "MR.jpg" and "LR.jpg" in the
     // folder, with state texts from "Coping Web Files" to "Completed/Ready";
@@ -96,6 +96,7 @@ private:
     Messages& m_messages;
     DerivedProgress m_progress;
     EmailCopyLedger* m_ledger = nullptr;
+    const std::atomic_bool* m_cancelled = nullptr;
 };
 
 // The refusals shown by the operations.

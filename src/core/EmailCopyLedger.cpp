@@ -33,11 +33,14 @@ bool EmailCopyLedger::record(const QString& path)
         return false;
     if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))
         return false;
-    QFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray line = entry.toUtf8() + "\r\n";
-    return file.write(line) == line.size() && file.flush();
+    // Rewritten whole: a failed write leaves the earlier entries as they were.
+    if (QFile old(m_file); old.exists() && !old.open(QIODevice::ReadOnly))
+        return false;   // entries that cannot be read would be lost
+    QStringList paths = PlayListFile::read(m_file);
+    if (paths.contains(entry))
+        return true;
+    paths.append(entry);
+    return PlayListFile::write(m_file, paths);
 }
 
 QStringList EmailCopyLedger::entries() const

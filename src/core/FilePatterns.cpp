@@ -75,10 +75,9 @@ QList<QRegularExpression> expressions(const QStringList& patterns)
     QList<QRegularExpression> list;
     list.reserve(patterns.size());
     for (const QString& pattern : patterns) {
-        list.append(QRegularExpression(
-            QRegularExpression::wildcardToRegularExpression(pattern,
-                                                            QRegularExpression::UnanchoredWildcardConversion),
-            QRegularExpression::CaseInsensitiveOption));
+        // The whole name must match, as in the folder view ("*.jpg" takes
+        // a.jpg, not a.jpg.bak).
+        list.append(QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive));
     }
     return list;
 }

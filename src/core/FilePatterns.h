@@ -34,8 +34,8 @@ QString startupPatternList(const BoxValues& values, const QString& tifPattern);
 
 // The patterns of a pattern text (separated by blanks).
 QStringList split(const QString& patternText);
-// True when the file name matches one of the patterns, case ignored. No
-// patterns match every name.
+// True when the whole file name matches one of the patterns, case ignored,
+// as the folder view matches them. No patterns match every name.
 bool matches(const QStringList& patterns, const QString& fileName);
 
 // Sort orders of a folder listing (the columns of a details view).

@@ -1,5 +1,5 @@
 #include "ImageEdit.h"
-#include "core/SaveFileCommit.h"
+#include "core/WholeFile.h"
 
 #include "PictureReader.h"
 #include "PictureTurns.h"
@@ -7,7 +7,7 @@
 #include <QImageWriter>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTransform>
 
 #include <algorithm>
@@ -96,22 +96,17 @@ bool ImageEdit::SaveToFile(const QString& path, int format)
         m_lastError = QStringLiteral("There is no picture to save");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "jpeg");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(m_jpegQuality);
     if (!writer.write(m_picture)) {
         m_lastError = writer.errorString();
-        file.cancelWriting();
         return false;
     }
-    if (!commitSaveFile(file)) {
-        m_lastError = file.errorString();
+    if (!WholeFile::write(path, bytes, &m_lastError))
         return false;
-    }
     m_lastError.clear();
     return true;
 }

@@ -1,8 +1,7 @@
 #include "core/IniFile.h"
-#include "core/SaveFileCommit.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -44,20 +43,9 @@ std::optional<QStringList> readLines(const QString& path)
     return lines;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitSaveFile(file);
+    return WholeFile::write(path, bytes, error);
 }
 
 // The section named by a "[name]" line (up to "]" or the line end), if the line is a header.
@@ -131,68 +119,145 @@ SectionRange findSection(const QStringList& lines, const QString& section)
 
 } // namespace
 
-QString IniFile::GetIni(const QString& section, const QString& key) const
+IniDocument::IniDocument(QStringList lines) : m_lines(std::move(lines)) {}
+
+void IniDocument::index() const
 {
-    const auto lines = readLines(m_path);
-    if (!lines)
-        return {};
-    const SectionRange range = findSection(*lines, section.trimmed());
-    for (qsizetype i = range.first; i >= 0 && i < range.last; ++i) {
-        const auto name = keyOf(lines->at(i));
-        if (name && sameName(*name, key.trimmed()))
-            return valueOf(lines->at(i));
+    if (m_index)
+        return;
+    QHash<QString, Section> sections;
+    Section* current = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        // Only header lines are looked at closely here.
+        const QString& line = m_lines.at(i);
+        qsizetype start = 0;
+        while (start < line.size() && line.at(start).isSpace())
+            ++start;
+        if (start == line.size() || line.at(start) != QLatin1Char('['))
+            continue;
+        const auto name = sectionOf(line);
+        if (current)
+            current->last = i;
+        const QString lower = name->toLower();
+        current = sections.contains(lower) ? nullptr : &sections[lower];
+        if (current)
+            current->first = i + 1;
     }
-    return {};
+    if (current)
+        current->last = m_lines.size();
+    m_index = std::move(sections);
 }
 
-bool IniFile::PutIni(const QString& key, const QString& value, const QString& section)
+QString IniDocument::value(const QString& section, const QString& key) const
+{
+    index();
+    const auto found = m_index->find(section.trimmed().toLower());
+    if (found == m_index->end())
+        return {};
+    Section& lines = found.value();
+    if (!lines.keys) {
+        QHash<QString, QString> keys;
+        for (qsizetype i = lines.first; i < lines.last; ++i) {
+            if (const auto name = keyOf(m_lines.at(i))) {
+                const QString lower = name->toLower();
+                if (!keys.contains(lower))
+                    keys.insert(lower, valueOf(m_lines.at(i)));
+            }
+        }
+        lines.keys = std::move(keys);
+    }
+    return lines.keys->value(key.trimmed().toLower());
+}
+
+bool IniDocument::put(const QString& key, const QString& value, const QString& section)
 {
     const QString keyName = key.trimmed();
     const QString sectionName = section.trimmed();
     // Names and values must fit on their line and be found again.
-    if (m_path.isEmpty() || keyName.isEmpty() || keyName.contains(QLatin1Char('='))
+    if (keyName.isEmpty() || keyName.contains(QLatin1Char('='))
         || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';'))
         || sectionName.contains(QLatin1Char(']')) || hasLineBreak(keyName)
         || hasLineBreak(sectionName) || hasLineBreak(value))
         return false;
+    m_index.reset();
 
-    QStringList lines = readLines(m_path).value_or(QStringList());
     const QString newLine = keyName + QLatin1Char('=') + value.trimmed();
-    const SectionRange range = findSection(lines, sectionName);
+    const SectionRange range = findSection(m_lines, sectionName);
     if (range.header < 0) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
-        lines.append(newLine);
-        return writeLines(m_path, lines);
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines.append(QString());
+        m_lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        m_lines.append(newLine);
+        return true;
     }
 
     qsizetype insertAt = range.first;
     for (qsizetype i = range.first; i < range.last; ++i) {
-        const auto name = keyOf(lines.at(i));
+        const auto name = keyOf(m_lines.at(i));
         if (name && sameName(*name, keyName)) {
             // The stored spelling of the key stays.
-            lines[i] = *name + QLatin1Char('=') + value.trimmed();
-            return writeLines(m_path, lines);
+            m_lines[i] = *name + QLatin1Char('=') + value.trimmed();
+            return true;
         }
-        if (!lines.at(i).trimmed().isEmpty())
+        if (!m_lines.at(i).trimmed().isEmpty())
             insertAt = i + 1;
     }
-    lines.insert(insertAt, newLine);
-    return writeLines(m_path, lines);
+    m_lines.insert(insertAt, newLine);
+    return true;
+}
+
+bool IniDocument::deleteSection(const QString& section)
+{
+    const QString sectionName = section.trimmed();
+    bool removed = false;
+    for (SectionRange range = findSection(m_lines, sectionName); range.header >= 0;
+         range = findSection(m_lines, sectionName)) {
+        m_lines.remove(range.header, range.last - range.header);
+        removed = true;
+    }
+    if (removed)
+        m_index.reset();
+    return removed;
+}
+
+QByteArray IniDocument::bytes() const
+{
+    QString text;
+    for (const QString& line : m_lines)
+        text += line + QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+IniDocument IniFile::read() const
+{
+    return IniDocument(readLines(m_path).value_or(QStringList()));
+}
+
+bool IniFile::write(const IniDocument& document, QString* error)
+{
+    if (m_path.isEmpty())
+        return false;
+    return writeBytes(m_path, document.bytes(), error);
+}
+
+QString IniFile::GetIni(const QString& section, const QString& key) const
+{
+    return read().value(section, key);
+}
+
+bool IniFile::PutIni(const QString& key, const QString& value, const QString& section)
+{
+    if (m_path.isEmpty())
+        return false;
+    IniDocument document = read();
+    return document.put(key, value, section) && write(document);
 }
 
 bool IniFile::DeleteSection(const QString& section)
 {
-    auto lines = readLines(m_path);
+    const auto lines = readLines(m_path);
     if (!lines)
         return true;  // no file, no section
-    const QString sectionName = section.trimmed();
-    bool removed = false;
-    for (SectionRange range = findSection(*lines, sectionName); range.header >= 0;
-         range = findSection(*lines, sectionName)) {
-        lines->remove(range.header, range.last - range.header);
-        removed = true;
-    }
-    return removed ? writeLines(m_path, *lines) : true;
+    IniDocument document(*lines);
+    return document.deleteSection(section) ? write(document) : true;
 }

@@ -8,11 +8,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -24,6 +23,17 @@ bool ensureFolder(const QString& path, QFile::Permissions permissions)
     return QFileInfo(path).isDir() || QDir().mkdir(path, permissions);
 }
 
+// True for the system's reasons that mean the file may not be removed from
+// its folder (no permission, a read-only or protected file system).
+bool isAccessRefusal(const QString& reason)
+{
+    for (const int code : {EACCES, EPERM, EROFS}) {
+        if (reason == QString::fromLocal8Bit(std::strerror(code)))
+            return true;
+    }
+    return false;
+}
+
 // False only when nothing at all is at the path (a dangling link counts).
 bool anythingAt(const QString& path)
 {
@@ -31,19 +41,6 @@ bool anythingAt(const QString& path)
     const auto status = std::filesystem::symlink_status(
         std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     return status.type() != std::filesystem::file_type::not_found;
-}
-
-// True when the picture may not be taken out of its folder: the folder or
-// the file is write-protected (permissions, the immutable attribute, a
-// read-only mount).
-bool writeRefused(const QString& path)
-{
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const auto refused = [](const QByteArray& name) {
-        return ::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
-    };
-    return refused(folder) || refused(file);
 }
 
 } // namespace
@@ -65,12 +62,14 @@ bool Trash::moveToTrash(const QString& path, QString* pathInTrash, QString* erro
 {
     if (!prepareHomeTrash(error))
         return false;
-    QString target;
-    if (!QFile::moveToTrash(path, &target)) {
+    QFile file(path);
+    if (!file.moveToTrash()) {
         if (error)
-            *error = QStringLiteral("the trash refused it");
+            *error = file.errorString().isEmpty() ? QStringLiteral("the trash refused it") : file.errorString();
         return false;
     }
+    // The file object now names the file in the trash.
+    const QString target = file.fileName();
     // The trash must hold the file now under an absolute path; anything else
     // is a trash that was not set up, so the file goes back where it was.
     if (!QDir::isAbsolutePath(target) || !QFileInfo::exists(target) || anythingAt(path)) {
@@ -102,15 +101,17 @@ DeleteResult DeletePicture(AppState& state, Messages& messages)
     if (!path.isEmpty() && anythingAt(path)) {
         QString error;
         if (!Trash::moveToTrash(path, &result.pathInTrash, &error)) {
-            if (writeRefused(path))
-                messages.show(QLatin1String(kReadOnlyMessage), Messages::Icon::None);
-            else
+            if (!isAccessRefusal(error)) {
                 messages.show(QStringLiteral("The picture ") + path
                                   + QStringLiteral(" could not be moved to the trash (") + error
                                   + QStringLiteral("). It stays in the list."),
                               Messages::Icon::Warning);
-            result.outcome = DeleteResult::Outcome::NotMoved;
-            return result;
+                result.outcome = DeleteResult::Outcome::NotMoved;
+                return result;
+            }
+            // The picture may not be removed: said as such, and the command
+            // goes on; the entry leaves the list, the file stays.
+            messages.show(QStringLiteral("The Picture is ReadOnly!"), Messages::Icon::None);
         }
     }
 

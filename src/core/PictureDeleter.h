@@ -21,15 +21,13 @@ private:
     static bool prepareHomeTrash(QString* error);
 };
 
-// Shown when the picture's file or folder is write-protected.
-inline const char* const kReadOnlyMessage = "The Picture is ReadOnly!";
-
 struct DeleteResult {
     enum class Outcome {
         NoPictures, // the list is empty: the no-pictures message was shown
         Nothing,    // CurrentPicture is outside the list
-        NotMoved,   // the trash refused (or the file is write-protected): message shown, the entry stays
-        Deleted,    // the entry left the list (the file is in the trash, or was gone)
+        NotMoved,   // the trash refused: message shown, the entry stays
+        Deleted,    // the entry left the list (the file is in the trash, was gone, or
+                    // may not be removed: "The Picture is ReadOnly!" was shown)
     };
     Outcome outcome = Outcome::Nothing;
     bool beep = false;        // sound the system beep

@@ -1,15 +1,14 @@
 #include "core/PictureSaver.h"
-#include "core/SaveFileCommit.h"
 
 #include "core/ImageEdit.h"
 #include "core/PictureMetadata.h"
+#include "core/WholeFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -52,21 +51,7 @@ bool encode(const QImage& picture, const QByteArray& format, int quality, QByteA
 
 bool writeSafely(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!commitSaveFile(file)) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::write(path, bytes, error);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "core/PlayListFile.h"
-#include "core/SaveFileCommit.h"
 
 #include "core/AppPaths.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -97,13 +96,7 @@ bool PlayListFile::write(const QString& path, const QStringList& paths, QString*
         bytes += entry.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::write(path, bytes, error);
 }
 
 bool SaveLastPictures(const QStringList& paths, const AppPaths& appPaths, Messages& messages)

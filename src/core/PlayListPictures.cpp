@@ -5,8 +5,8 @@
 
 QStringList playListPictures(const QString& playListPath)
 {
-    // Every entry is taken as it stands: a picture on a drive that is not
-    // mounted now stays in the list and shows its load error when paged to.
+    // Every line as it stands: a picture on a drive that is not mounted now
+    // stays in the list and reports its load error when it is shown.
     return PlayListFile::read(playListPath);
 }
 

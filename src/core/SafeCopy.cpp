@@ -1,15 +1,16 @@
 #include "core/SafeCopy.h"
-
 #include "core/PictureFile.h"
-#include "core/SaveFileCommit.h"
+#include "core/WholeFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,30 +21,59 @@ std::filesystem::path fsPath(const QString& path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// True when both names lead to one existing file (same device and inode).
-bool isSameFile(const QString& first, const QString& second)
+// True when the target name itself is the source file (the same path, or a
+// hard link to it). A symbolic link of that name is not the file: it is
+// replaced like any other target.
+bool isSameFile(const QString& source, const QString& target)
 {
-    std::error_code error;
-    return std::filesystem::equivalent(fsPath(first), fsPath(second), error) && !error;
+    struct stat from {};
+    struct stat to {};
+    return ::stat(QFile::encodeName(source).constData(), &from) == 0
+        && ::lstat(QFile::encodeName(target).constData(), &to) == 0 && !S_ISLNK(to.st_mode)
+        && from.st_dev == to.st_dev && from.st_ino == to.st_ino;
 }
 
-QString copyBytes(QFile& in, QSaveFile& out)
+// Opens the source for reading; only a plain file is read (a pipe or a
+// device would block or never end).
+int openSource(const QString& source, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *error = WholeFile::reason(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("it is not a plain file");
+        ::close(fd);
+        return -1;
+    }
+
+    return fd;
+}
+
+QString copyBytes(int in, ReplacingFile& out, const std::atomic_bool* cancelled)
 {
     QByteArray buffer(kChunkSize, Qt::Uninitialized);
     for (;;) {
-        const qint64 read = in.read(buffer.data(), buffer.size());
-        if (read < 0)
-            return in.errorString();
+        if (cancelled && cancelled->load())
+            return QStringLiteral("the copy was stopped");
+        const ssize_t read = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return WholeFile::reason(errno);
+        }
         if (read == 0)
             return {};
-        if (out.write(buffer.constData(), read) != read)
-            return out.errorString();
+        if (!out.write(buffer.constData(), read))
+            return out.error();
     }
 }
 
 } // namespace
 
-FileCopyResult copyFileSafely(const QString& source, const QString& target)
+FileCopyResult copyFileSafely(const QString& source, const QString& target, const std::atomic_bool* cancelled)
 {
     FileCopyResult result;
     if (isSameFile(source, target)) {
@@ -53,24 +83,25 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target)
     }
     // Only a regular file of a picture's size is copied: a pipe or a device
     // would block the copy or never end.
-    PictureFile sourceFile;
-    if (!sourceFile.open(source, &result.error))
+    if (PictureFile check; !check.open(source, &result.error))
         return result;
-    QFile& in = sourceFile.device();
-    // The temporary file is removed again when the copy does not complete.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        result.error = out.errorString();
+    const int in = openSource(source, &result.error);
+    if (in < 0)
+        return result;
+    ReplacingFile out(target);
+    if (!out.open()) {
+        ::close(in);
+        result.error = out.error();
         return result;
     }
-    const QString copyError = copyBytes(in, out);
+    const QString copyError = copyBytes(in, out, cancelled);
+    ::close(in);
     if (!copyError.isEmpty()) {
-        out.cancelWriting();
         result.error = copyError;
         return result;
     }
-    if (!commitSaveFile(out)) {
-        result.error = out.errorString();
+    if (!out.commit()) {
+        result.error = out.error();
         return result;
     }
     // Keeping the picture's date is a courtesy; a failure changes nothing else.
@@ -79,36 +110,5 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target)
     if (!timeError)
         std::filesystem::last_write_time(fsPath(target), modified, timeError);
     result.ok = true;
-    return result;
-}
-
-FileMoveResult moveFileSafely(const QString& source, const QString& target)
-{
-    FileMoveResult result;
-    const FileCopyResult copy = copyFileSafely(source, target);
-    result.sameFile = copy.sameFile;
-    if (!copy.ok) {
-        result.error = copy.error;
-        return result;
-    }
-    if (copy.sameFile) {
-        // Moving a file onto itself: it already is where it should be.
-        result.copied = true;
-        return result;
-    }
-    const qint64 sourceSize = QFileInfo(source).size();
-    const qint64 copySize = QFileInfo(target).size();
-    if (sourceSize != copySize) {
-        result.error = QCoreApplication::translate("SafeCopy", "the copy has %1 bytes, the picture %2 bytes")
-                           .arg(copySize).arg(sourceSize);
-        return result;
-    }
-    result.copied = true;
-    QFile original(source);
-    if (!original.remove()) {
-        result.error = original.errorString();
-        return result;
-    }
-    result.sourceRemoved = true;
     return result;
 }

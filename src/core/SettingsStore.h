@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -30,7 +31,8 @@ public:
 
     // Conversions of a value of "Software\Lumivo" as the callers use them.
     QString text(const QString& name) const;
-    // Empty, or a text that is not a whole number, gives 0.
+    // Empty, or a text that is not a whole number, gives 0. A number outside
+    // the setting's range (SettingRanges) gives the nearest end of it.
     int number(const QString& name) const;
     // Empty and "0" give false; any other number gives true; other texts false.
     bool flag(const QString& name) const;
@@ -41,5 +43,11 @@ public:
     void sync();
 
 private:
+    // Puts the store's values with key = value into a new file that replaces
+    // the old one whole; false, changing nothing, when that fails.
+    bool writeWhole(const QString& key, const QVariant& value);
+
     std::unique_ptr<QSettings> m_settings;
+    // Values written as numbers (type 4) in this run, by settings key.
+    QHash<QString, int> m_numbers;
 };

@@ -6,6 +6,9 @@
 #include "core/ResizeRule.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
 
@@ -21,15 +24,43 @@ bool turnsSideways(QImageIOHandler::Transformations transformation)
     return transformation.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+// A picture file whose reading fails as soon as it is cancelled.
+class CancellableFile : public QFile {
+public:
+    CancellableFile(const QString& path, const std::atomic_bool* cancelled)
+        : QFile(path), m_cancelled(cancelled)
+    {
+    }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        if (m_cancelled && m_cancelled->load()) {
+            setErrorString(tr("the reading was stopped"));
+            return -1;
+        }
+        return QFile::readData(data, size);
+    }
+
+private:
+    const std::atomic_bool* m_cancelled;
+};
+
 } // namespace
 
-ReducedPicture decodeAtWidth(const QString& path, int width)
+ReducedPicture decodeAtWidth(const QString& path, int width, const std::atomic_bool* cancelled)
 {
     ReducedPicture result;
-    PictureFile file;
-    if (!file.open(path, &result.error))
+    // Only a regular file of a picture's size is read: a pipe or a device
+    // would block the reader or never end.
+    if (PictureFile check; !check.open(path, &result.error))
         return result;
-    QImageReader reader(&file.device());
+    CancellableFile file(path, cancelled);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     // The size and the orientation come from the header; the reader's
     // scaled size is in the stored (not yet turned) orientation.
@@ -78,12 +109,13 @@ bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QStr
     if (edit.SaveToFile(path, ImageEdit::Jpeg))
         return true;
     if (error)
-        *error = edit.lastError();
+        *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + edit.lastError();
     return false;
 }
 
 bool writeWebCopies(const QString& picture, const QString& folder, const WebCopySizes& sizes,
-                    const std::function<void(const QString&)>& stateText, QString* error)
+                    const std::function<void(const QString&)>& stateText, QString* error,
+                    const std::atomic_bool* cancelled)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -94,7 +126,7 @@ bool writeWebCopies(const QString& picture, const QString& folder, const WebCopy
         return fail(tr("the web picture sizes must be positive whole numbers"));
 
     // One decode, reduced to the high width; the smaller copies follow from it.
-    ReducedPicture decoded = decodeAtWidth(picture, sizes.high);
+    ReducedPicture decoded = decodeAtWidth(picture, sizes.high, cancelled);
     if (decoded.image.isNull())
         return fail(decoded.error);
 

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // The resized JPEG copies made from a picture (web and e-mail copies). Each
@@ -20,8 +21,10 @@ struct ReducedPicture {
 
 // Reads the picture file once at the given width by the resize rule. JPEG
 // files are reduced while decoding (DCT scaling), which is much faster than
-// a full decode; a picture narrower than the width is enlarged.
-ReducedPicture decodeAtWidth(const QString& path, int width);
+// a full decode; a picture narrower than the width is enlarged. Only a plain
+// file is read (a pipe or a device could block for ever). When cancelled
+// becomes true the reading stops with an error.
+ReducedPicture decodeAtWidth(const QString& path, int width, const std::atomic_bool* cancelled = nullptr);
 
 // The picture resized by the rule, computed from the original size (which
 // may be larger than the picture when resizing a copy further down).
@@ -43,4 +46,5 @@ struct WebCopySizes {
 // by the rule from the original size. stateText gets
 // "Creating HiRes Web Files" and the two others before each copy is made.
 bool writeWebCopies(const QString& picture, const QString& folder, const WebCopySizes& sizes,
-                    const std::function<void(const QString&)>& stateText, QString* error);
+                    const std::function<void(const QString&)>& stateText, QString* error,
+                    const std::atomic_bool* cancelled = nullptr);

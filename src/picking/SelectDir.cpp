@@ -74,10 +74,9 @@ QString frmSelectDir::selectedFolder() const
 
 void frmSelectDir::OkClicked()
 {
-    // With nothing selected the result stays what it was (the folder of the
-    // last OK in this run, or empty), and that is remembered again.
-    const QString selected = selectedFolder();
-    if (!selected.isEmpty())
+    // With nothing selected the folder chosen before stays, and is
+    // remembered again.
+    if (const QString selected = selectedFolder(); !selected.isEmpty())
         m_state.SelectedDirectory = selected;
     m_settings.setText(QStringLiteral("RecentName"), m_state.SelectedDirectory);
     accept();

@@ -2,11 +2,13 @@
 
 #include "core/AppState.h"
 #include "core/ButtonBarConfig.h"
+#include "core/ButtonSetupTable.h"
 #include "core/DerivedPictures.h"
 #include "core/FileIdentity.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
+#include "viewer/BackgroundCopy.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerPaging.h"
@@ -81,8 +83,9 @@ private:
 };
 
 ViewerCommandBar::ViewerCommandBar(ViewerContext& context, ViewerPaging& paging, QObject* parent)
-    : QObject(parent), m_context(context), m_paging(paging)
+    : QObject(parent), m_context(context), m_paging(paging), m_background(new BackgroundCopy(context, this))
 {
+    m_context.stopBackgroundWork = [this] { m_background->stop(); };
     const ViewerControls& ui = m_context.ui;
     connect(ui.fpOutlookBar1, &CommandBar::itemClicked, this, [this](int, int item) { runButton(item); });
     connect(ui.ToPrint, &QPushButton::clicked, this, [this] { printCurrent(); });
@@ -165,8 +168,20 @@ void ViewerCommandBar::runButton(int item)
     // A copy: the buttons may be reloaded while the command lets events run.
     const UserButton button = state.Buttons.at(item + 1);
 
+    // A folder that is not a full path would put the copy wherever the
+    // program was started: nothing is made, not even the folder.
+    const ButtonAction action = ButtonBarConfig::actionFor(button);
+    const bool fullPath = button.path.isEmpty() || ButtonSetupTable::isFullPath(button.path);
+    if (!fullPath && action != ButtonAction::EmailHiRes && action != ButtonAction::None) {
+        m_context.messages.show(tr("The folder \"%1\" of the button \"%2\" is not a full path; nothing "
+                                   "was copied. Please choose the folder again in Button Bar Setup.")
+                                    .arg(button.path, button.name),
+                                Messages::Icon::Warning);
+        return;
+    }
     // The folder is made for every button type, before anything else.
-    CheckDir(button.path, m_context.messages);
+    if (fullPath)
+        CheckDir(button.path, m_context.messages);
     if (state.PictureCount == 0) {
         m_context.messages.show(QString::fromLatin1(kNoPicturesMessage));
         return;
@@ -175,7 +190,7 @@ void ViewerCommandBar::runButton(int item)
     if (current.isEmpty())
         return;   // between two steps of the list: nothing is shown to act on
 
-    switch (ButtonBarConfig::actionFor(button)) {
+    switch (action) {
     case ButtonAction::Move:
         move(button, current);
         break;
@@ -220,13 +235,13 @@ void ViewerCommandBar::copyOrPrint(const UserButton& button, const QString& curr
 void ViewerCommandBar::move(const UserButton& button, const QString& current)
 {
     Run run(m_context);
+    // The picture is copied and stays where it was; the list names the copy.
     const std::optional<FileIdentity> before = FileIdentity::of(current);
-    const CopyOutcome outcome = run.derived().MovePictureTo(current, button.path);
-    m_paging.forget({current, outcome.path});   // both may be listed pictures
+    const CopyOutcome outcome = run.derived().CopyPictureTo(current, button.path);
+    m_paging.forget({outcome.path});   // the copy may have replaced a listed picture
     if (!outcome.ok)
         return;
-    // The list now names the picture at its new place; a move onto the
-    // picture itself changed nothing.
+    // A move onto the picture itself changed nothing.
     const QString moved = outcome.sameFile ? current : outcome.path;
     if (moved != current) {
         AppState& state = m_context.state;
@@ -256,22 +271,30 @@ void ViewerCommandBar::email(const UserButton& button, const QString& current)
 {
     const DirectorySettings& sizes = m_context.sizes;
     const int width = button.resolution != 0 ? button.resolution : sizes.emailSize;
-    QString copy;
-    {
-        Run run(m_context);
-        // The copy is always made of the current picture: from what the view
-        // shows while it shows that picture, else from its file.
-        const QImage shown = shownPicture(current);
-        copy = shown.isNull()
-            ? run.derived().CreateEmailFileFromFile(current, button.path, width, sizes.jpegQuality)
-            : run.derived().CreateEmailFile(shown, current, button.path, width, sizes.jpegQuality);
-        m_paging.forget({copy});   // the copy may have replaced a listed picture
-        if (copy.isEmpty())
-            return;
-        run.succeeded();
-    }
-    if (button.sendList)
-        AddToEmailQueue(copy);
+    const int quality = sizes.jpegQuality;
+    const QString folder = button.path;
+    // The copy is always made of the current picture: from what the view
+    // shows while it shows that picture, else from its file.
+    const QImage shown = shownPicture(current);
+    const bool queued = button.sendList;
+    m_background->start(
+        [shown, current, folder, width, quality](DerivedPictures& derived) {
+            BackgroundCopy::Outcome outcome;
+            outcome.emailCopy = shown.isNull()
+                ? derived.CreateEmailFileFromFile(current, folder, width, quality)
+                : derived.CreateEmailFile(shown, current, folder, width, quality);
+            outcome.succeeded = !outcome.emailCopy.isEmpty();
+            return outcome;
+        },
+        [this, queued](const BackgroundCopy::Outcome& outcome) {
+            m_paging.forget({outcome.emailCopy});   // the copy may have replaced a listed picture
+            if (outcome.emailCopy.isEmpty())
+                return;
+            // A copy missing from the ledger only stays on disk after quit.
+            m_context.ledger.record(outcome.emailCopy);
+            if (queued)
+                AddToEmailQueue(outcome.emailCopy);
+        });
 }
 
 void ViewerCommandBar::web(const UserButton& button, const QString& current)
@@ -279,18 +302,21 @@ void ViewerCommandBar::web(const UserButton& button, const QString& current)
     const DirectorySettings& sizes = m_context.sizes;
     const WebCopySettings settings{{sizes.hiRes, sizes.medRes, sizes.lowRes, sizes.jpegQuality},
                                    m_context.settings.flag(QStringLiteral("CopyOriganal"))};
-    WebCopiesResult result = WebCopiesResult::Failed;
-    {
-        Run run(m_context);
-        result = run.derived().CreateWebFiles(current, button.path, settings);
-        m_paging.forget({button.path});   // the copies may have replaced listed pictures
-        if (result == WebCopiesResult::NoPictures)
-            m_context.beep();
-        if (result != WebCopiesResult::Made)
-            return;
-        run.succeeded();
-    }
-    // The main view shows the picture as stored again, fitted; unsaved
-    // changes are dropped. Paging starts once the command has ended.
-    m_paging.Reload();
+    const QString folder = button.path;
+    m_background->start(
+        [current, folder, settings](DerivedPictures& derived) {
+            BackgroundCopy::Outcome outcome;
+            outcome.web = derived.CreateWebFiles(current, folder, settings);
+            outcome.succeeded = outcome.web == WebCopiesResult::Made;
+            return outcome;
+        },
+        [this, folder](const BackgroundCopy::Outcome& outcome) {
+            m_paging.forget({folder});   // the copies may have replaced listed pictures
+            if (outcome.web == WebCopiesResult::NoPictures)
+                m_context.beep();
+            // The main view shows the picture as stored again, fitted;
+            // unsaved changes are dropped.
+            if (outcome.web == WebCopiesResult::Made)
+                m_paging.Reload();
+        });
 }

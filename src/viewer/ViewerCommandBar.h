@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class BackgroundCopy;
 class ViewerContext;
 class ViewerPaging;
 struct UserButton;
@@ -13,9 +14,11 @@ struct UserButton;
 // e-mail copy, web copies, queueing the picture for mail), the Print button
 // and the two menu items that empty the e-mail queue and the print list.
 //
-// A picture-making command runs to its end on the window thread. While it
-// lets pending events run (user input excluded) it is marked as running, so
-// paging and other such commands wait for it. A click that arrives while
+// Copies into a folder run to their end on the window thread, letting
+// pending events run (user input excluded). Web and e-mail copies, which
+// read and resize the picture, run on a worker thread while the window
+// stays live. Either way the command is marked as running, so paging and
+// other such commands do not start meanwhile. A click that arrives while
 // another such command runs, or while paging still loads the picture asked
 // for last, is ignored: the current picture is then not settled yet, and the
 // user clicks again once it is shown.
@@ -58,4 +61,5 @@ private:
 
     ViewerContext& m_context;
     ViewerPaging& m_paging;
+    BackgroundCopy* m_background;
 };

@@ -79,6 +79,9 @@ public:
     // Set while a picture-making command runs: paging and other such
     // commands wait for it to end.
     bool operationRunning = false;
+    // Stops a picture-making command that runs on a worker thread and waits
+    // for it (set by the command bar; run by Quit before it cleans up).
+    std::function<void()> stopBackgroundWork;
 
 private:
     bool m_busyColour = false;

@@ -214,6 +214,10 @@ void ViewerFileCommands::Quit()
     if (m_quitDone)
         return;
     m_quitDone = true;
+    // A web or e-mail copy still running stops first: the clean-up and the
+    // last pictures must not race with it.
+    if (m_context.stopBackgroundWork)
+        m_context.stopBackgroundWork();
     m_quitReport = RunQuit(m_context.state, m_context.settings, m_context.paths, m_context.ledger,
                            m_context.messages);
     if (m_endProgram)

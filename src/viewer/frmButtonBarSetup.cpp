@@ -142,8 +142,8 @@ void frmButtonBarSetup::appendRow(const ButtonSetupRow& row)
 void frmButtonBarSetup::addRow()
 {
     appendRow(ButtonSetupRow{});
-    // The new row's name is typed at once: the keys go to its cell, not to
-    // the Add button, so Enter ends the edit instead of adding another row.
+    // The new row's name is edited at once: what is typed next lands there,
+    // and Enter ends that edit.
     const int row = BBSetup->rowCount() - 1;
     BBSetup->setCurrentCell(row, NameColumn);
     BBSetup->setFocus();
@@ -198,6 +198,10 @@ void frmButtonBarSetup::browseRow(int row)
 
 void frmButtonBarSetup::onOk()
 {
+    // A cell still being edited counts with what was typed into it.
+    const QModelIndex current = BBSetup->currentIndex();
+    BBSetup->setCurrentIndex(QModelIndex());
+    BBSetup->setCurrentIndex(current);
     const QList<ButtonSetupRow> grid = rows();
     if (const QString problem = ButtonSetupTable::check(grid); !problem.isEmpty()) {
         m_messages.show(problem, Messages::Icon::Warning);

@@ -46,9 +46,9 @@ QHBoxLayout* withBrowse(QLineEdit* field, QPushButton* browse)
 }
 
 // The sample photograph at one of the three sizes beside the size fields.
-QLabel* sample(QWidget* parent, const QSize& size)
+QLabel* sample(QWidget* parent, const char* name, const QSize& size)
 {
-    auto* label = new QLabel(parent);
+    auto* label = named<QLabel>(parent, name);
     label->setFixedSize(size);
     label->setPixmap(QPixmap(QStringLiteral(":/lumivo/start.jpg"))
                          .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -101,22 +101,22 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
     CopyOriganal = named<QCheckBox>(web, "CopyOriganal", QStringLiteral("Copy Origanal"));
 
     auto* sizes = new QGridLayout;
-    // Each sample sits in a row of its own height, clear of its neighbours.
-    sizes->setVerticalSpacing(8);
     const struct {
         const char* label;
         QLineEdit* edit;
+        const char* sampleName;
         QSize sample;
-    } rows[] = {{"Hi Res", HR, {150, 112}}, {"Med Res", MR, {100, 75}}, {"Low Res", LR, {50, 38}}};
+    } rows[] = {{"Hi Res", HR, "HiSample", {150, 112}},
+                {"Med Res", MR, "MedSample", {100, 75}},
+                {"Low Res", LR, "LowSample", {50, 38}}};
     int row = 0;
     const int numberWidth = web->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
     for (QLineEdit* number : {HR, MR, LR, JQ})
         number->setMinimumWidth(numberWidth);
     for (const auto& size : rows) {
-        sizes->setRowMinimumHeight(row, size.sample.height());
         sizes->addWidget(new QLabel(QLatin1String(size.label), web), row, 0);
         sizes->addWidget(size.edit, row, 1);
-        sizes->addWidget(sample(web, size.sample), row, 2, Qt::AlignLeft);
+        sizes->addWidget(sample(web, size.sampleName, size.sample), row, 2, Qt::AlignLeft);
         ++row;
     }
     sizes->addWidget(new QLabel(QStringLiteral("Quality 1-100"), web), row, 0);
@@ -154,10 +154,12 @@ QWidget* frmDirectorySettings::buildMail()
     SendItToMe = named<QCheckBox>(box, "SendItToMe", QStringLiteral("Also Send to above Email Address"));
     SendZoomed = named<QCheckBox>(box, "SendZoomed", QStringLiteral("Use Zoomed Version"));
 
-    // Room for an ordinary address such as firstname.lastname@example.com.
-    const int addressWidth = box->fontMetrics().horizontalAdvance(QStringLiteral("firstname.lastname@example.com")) + 16;
+    // Room for an ordinary address.
+    const int addressWidth =
+        box->fontMetrics().horizontalAdvance(QStringLiteral("firstname.lastname@example.org")) + 16;
     for (QLineEdit* text : {EmailFrom, EmailName, AltFromEmail, AltFromName})
         text->setMinimumWidth(addressWidth);
+
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("Default Email Size"), EmailSize);
     form->addRow(QStringLiteral("Your Email addresses"), EmailFrom);

@@ -22,6 +22,9 @@ private slots:
     void check_data();
     void check();
     void unwritableFileIsReported();
+    void rowsNeedNameAndFullFolder_data();
+    void rowsNeedNameAndFullFolder();
+    void refusedWriteLeavesFileAsItWas();
 
 private:
     void writeRaw(const QByteArray& text) const;
@@ -85,7 +88,7 @@ void TestButtonSetupTable::readsFieldsWithDefaults_data()
     QTest::newRow("quality 101") << QByteArray("Quality1=101\n") << false << "0" << "100";
     QTest::newRow("quality 100") << QByteArray("Quality1=100\n") << false << "0" << "100";
     QTest::newRow("quality 0") << QByteArray("Quality1=0\n") << false << "0" << "0";
-    QTest::newRow("quality negative") << QByteArray("Quality1=-5\n") << false << "0" << "-5";
+    QTest::newRow("quality negative") << QByteArray("Quality1=-5\n") << false << "0" << "0";
     QTest::newRow("quality not a number") << QByteArray("Quality1=good\n") << false << "0" << "100";
     QTest::newRow("resolution not a number") << QByteArray("Resolution1=big\n") << false << "0" << "100";
     QTest::newRow("send list 0") << QByteArray("SendList1=0\n") << false << "0" << "100";
@@ -198,6 +201,59 @@ void TestButtonSetupTable::unwritableFileIsReported()
     QString error;
     QVERIFY(!ButtonSetupTable::write(ini, {ButtonSetupRow{}}, error));
     QVERIFY2(error.contains(QStringLiteral("LMV.INI")), qPrintable(error));
+}
+
+void TestButtonSetupTable::rowsNeedNameAndFullFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("message");   // empty: accepted
+
+    QTest::newRow("complete") << "Mail" << "/m" << "Email" << QString();
+    QTest::newRow("hi-res needs no folder") << "Hi" << "" << "Email Hi-Res" << QString();
+    QTest::newRow("no name") << " " << "/m" << "Copy"
+        << "Button 2 has no name. Please type its name or delete the row.";
+    QTest::newRow("new empty row") << "" << "" << "" << "Button 2 has no name. Please type its name or delete the row.";
+    QTest::newRow("no folder") << "Mail" << "" << "Copy"
+        << "Button 2 (\"Mail\") has no folder. Please choose its folder with the Path button or delete the row.";
+    QTest::newRow("relative folder") << "Mail" << "relative/out" << "Copy"
+        << "The folder \"relative/out\" of button 2 (\"Mail\") is not a full path. Please choose the folder "
+           "with the Path button.";
+    QTest::newRow("home shorthand") << "Mail" << "~/x" << "Move"
+        << "The folder \"~/x\" of button 2 (\"Mail\") is not a full path. Please choose the folder with the "
+           "Path button.";
+}
+
+void TestButtonSetupTable::rowsNeedNameAndFullFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(QString, type);
+    const QList<ButtonSetupRow> rows{
+        {QStringLiteral("Web"), QStringLiteral("/w"), QStringLiteral("Web"), false, QStringLiteral("0"),
+         QStringLiteral("100")},
+        {name, path, type, false, QStringLiteral("0"), QStringLiteral("100")},
+    };
+    QTEST(ButtonSetupTable::check(rows), "message");
+}
+
+void TestButtonSetupTable::refusedWriteLeavesFileAsItWas()
+{
+    // A line break in the folder of button 2 cannot be kept in the file.
+    const QByteArray before = "[Buttons]\r\nNumButtons=1\r\nButtonName1=Old\r\n\r\n[Other]\r\nX=1\r\n";
+    writeRaw(before);
+    const QList<ButtonSetupRow> rows{
+        {QStringLiteral("Web"), QStringLiteral("/w"), QStringLiteral("Web"), false, QStringLiteral("0"),
+         QStringLiteral("100")},
+        {QStringLiteral("Mail"), QStringLiteral("/m\nx"), QStringLiteral("Email"), false, QStringLiteral("0"),
+         QStringLiteral("100")},
+    };
+    QString error;
+    QVERIFY(!ButtonSetupTable::write(m_ini, rows, error));
+    QVERIFY2(error.contains(QStringLiteral("button 2")), qPrintable(error));
+    QCOMPARE(readRaw(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LMV.INI")});
 }
 
 QTEST_GUILESS_MAIN(TestButtonSetupTable)

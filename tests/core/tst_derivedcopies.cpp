@@ -30,10 +30,7 @@ private slots:
     void failedCopyLeavesNothingBehind_data();
     void failedCopyLeavesNothingBehind();
     void copyFailingMidwayKeepsTheOldFile();
-
-    void moveRemovesThePictureAfterTheCopy();
-    void moveWhoseCopyFailsKeepsThePicture();
-    void moveOntoThePictureItselfKeepsIt();
+    void copyReplacesALinkNotItsTarget();
 
 private:
     QStringList entries(const QString& folder) const
@@ -84,8 +81,7 @@ void TestDerivedCopies::copyRefused()
     DerivedPictures derived(m_state, m_messages, {[&] { ++busyCalls; }, {}});
     const QString folder = m_dir->filePath("out");
     QVERIFY(!derived.CopyPictureTo(m_picture, folder).ok);
-    QVERIFY(!derived.MovePictureTo(m_picture, folder).ok);
-    QCOMPARE(m_messages.texts(), QStringList({message, message}));
+    QCOMPARE(m_messages.texts(), QStringList({message}));
     QCOMPARE(busyCalls, 0);
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(readFile(m_picture), m_bytes);
@@ -199,41 +195,27 @@ void TestDerivedCopies::copyFailingMidwayKeepsTheOldFile()
     QCOMPARE(entries(m_dir->filePath("out")), QStringList{"mem"});
 }
 
-void TestDerivedCopies::moveRemovesThePictureAfterTheCopy()
+void TestDerivedCopies::copyReplacesALinkNotItsTarget()
 {
-    const QString folder = m_dir->filePath("moved/");
+    // A link of the picture's name in the folder, to the picture itself and
+    // to another file: both are replaced by the copy, their targets stay.
+    const QString folder = m_dir->filePath("out");
+    QVERIFY(QDir().mkpath(folder));
+    const QString other = m_dir->filePath("other.jpg");
+    QVERIFY(writeFile(other, "another picture"));
     DerivedPictures derived(m_state, m_messages);
-    const CopyOutcome outcome = derived.MovePictureTo(m_picture, folder);
-    QVERIFY(outcome.ok);
-    QVERIFY(outcome.sourceRemoved);
-    QCOMPARE(outcome.path, m_dir->filePath("moved/holiday.2004.jpg"));
-    QCOMPARE(readFile(outcome.path), m_bytes);
-    QVERIFY(!QFileInfo::exists(m_picture));
-    QCOMPARE(m_messages.count(), 0);
-}
-
-void TestDerivedCopies::moveWhoseCopyFailsKeepsThePicture()
-{
-    QVERIFY(QDir().mkpath(m_dir->filePath("out/holiday.2004.jpg")));
-    DerivedPictures derived(m_state, m_messages);
-    const CopyOutcome outcome = derived.MovePictureTo(m_picture, m_dir->filePath("out"));
-    QVERIFY(!outcome.ok);
-    QVERIFY(!outcome.sourceRemoved);
+    for (const QString& pointee : {m_picture, other}) {
+        const QString target = folder + "/holiday.2004.jpg";
+        QFile::remove(target);
+        QVERIFY(QFile::link(pointee, target));
+        const CopyOutcome outcome = derived.CopyPictureTo(m_picture, folder);
+        QVERIFY(outcome.ok);
+        QVERIFY(!outcome.sameFile);
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(readFile(target), m_bytes);
+    }
     QCOMPARE(readFile(m_picture), m_bytes);
-    QCOMPARE(m_messages.count(), 1);
-    QVERIFY(m_messages.last().contains(m_picture));
-    QCOMPARE(entries(m_dir->filePath("out")), QStringList{"holiday.2004.jpg"});
-}
-
-void TestDerivedCopies::moveOntoThePictureItselfKeepsIt()
-{
-    DerivedPictures derived(m_state, m_messages);
-    const CopyOutcome outcome = derived.MovePictureTo(m_picture, m_dir->filePath("pics"));
-    QVERIFY(outcome.ok);
-    QVERIFY(outcome.sameFile);
-    QVERIFY(!outcome.sourceRemoved);
-    QCOMPARE(outcome.path, m_picture);
-    QCOMPARE(readFile(m_picture), m_bytes);
+    QCOMPARE(readFile(other), QByteArray("another picture"));
     QCOMPARE(m_messages.count(), 0);
 }
 

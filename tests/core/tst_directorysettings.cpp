@@ -85,9 +85,11 @@ void TestDirectorySettings::sizes_data()
     QTest::newRow("LowRes not a number") << "LowRes" << "abc" << 300 << "300";
     QTest::newRow("JQuality empty") << "JQuality" << "" << 100 << "100";
     QTest::newRow("EmailSize kept") << "EmailSize" << "640" << 640 << "640";
-    // A present value keeps whatever it is.
-    QTest::newRow("JQuality out of range kept") << "JQuality" << "250" << 250 << "250";
-    QTest::newRow("HiRes negative kept") << "HiRes" << "-3" << -3 << "-3";
+    // A value outside its range is used as the nearest end of it; the
+    // stored text stays as typed.
+    QTest::newRow("JQuality above 100") << "JQuality" << "250" << 100 << "250";
+    QTest::newRow("HiRes negative") << "HiRes" << "-3" << 1 << "-3";
+    QTest::newRow("HiRes beyond int") << "HiRes" << "2147483648" << 32767 << "2147483648";
 }
 
 void TestDirectorySettings::sizes()

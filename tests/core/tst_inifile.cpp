@@ -16,6 +16,7 @@ private slots:
     void firstPutCreatesFile();
     void read_data();
     void read();
+    void oneReadServesEveryLookup();
     void putKeepsOtherSectionsAndOrder_data();
     void putKeepsOtherSectionsAndOrder();
     void putValueRoundTrip_data();
@@ -121,6 +122,27 @@ void TestIniFile::read()
     QFETCH(QString, expected);
     writeRaw(content);
     QCOMPARE(IniFile(m_file).GetIni(section, key), expected);
+}
+
+void TestIniFile::oneReadServesEveryLookup()
+{
+    // Many buttons behind a large unrelated section: one read, then lookups
+    // in memory, whatever happens to the file meanwhile.
+    QByteArray content = "[Filler]\n";
+    for (int i = 0; i < 2000; ++i)
+        content += "Line" + QByteArray::number(i) + "=" + QByteArray(40, 'x') + "\n";
+    content += "[Buttons]\nNumButtons=40\n";
+    for (int k = 1; k <= 40; ++k)
+        content += "ButtonName" + QByteArray::number(k) + "=B" + QByteArray::number(k) + "\n";
+    writeRaw(content);
+
+    const IniDocument document = IniFile(m_file).read();
+    QVERIFY(QFile::remove(m_file));
+    QCOMPARE(document.value("buttons", "NUMBUTTONS"), QStringLiteral("40"));
+    for (int k = 1; k <= 40; ++k)
+        QCOMPARE(document.value("Buttons", "ButtonName" + QString::number(k)), "B" + QString::number(k));
+    QCOMPARE(document.value("Filler", "Line1999"), QString(40, 'x'));
+    QCOMPARE(document.value("Buttons", "Line1"), QString());
 }
 
 void TestIniFile::putKeepsOtherSectionsAndOrder_data()

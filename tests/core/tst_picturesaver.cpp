@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -181,8 +183,10 @@ void TestPictureSaver::failureLeavesFileWhole_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reasonPart");
     // The new file is written in one go, or through the file's buffer.
-    QTest::newRow("disk full, large file") << "big.jpg" << "limit" << "";
-    QTest::newRow("disk full, small file") << "small.jpg" << "limit" << "";
+    // The reason is the system's own, as for a full disk.
+    const QString full = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("disk full, large file") << "big.jpg" << "limit" << full;
+    QTest::newRow("disk full, small file") << "small.jpg" << "limit" << full;
     QTest::newRow("gif cannot be written") << "anim.gif" << "gif" << "GIF";
     QTest::newRow("png data named gif") << "png.gif" << "png named gif" << "GIF";
 }

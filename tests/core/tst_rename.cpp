@@ -2,7 +2,6 @@
 #include "core/Messages.h"
 #include "core/PictureDeleter.h"
 #include "core/PictureRenamer.h"
-#include "support/WriteProtection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +11,12 @@
 #include <QtTest>
 
 #include <filesystem>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -462,30 +467,65 @@ private slots:
         QVERIFY(entriesOf(m_cwd.path()).isEmpty());  // no stray files/ and info/ here
     }
 
-    void deleteOfWriteProtectedPictureSaysReadOnly()
+    void deleteRefusedForPermissionSaysReadOnly()
     {
-        const QString folder = m_folder + "/card";
+        const QString folder = m_folder + "/locked";
         QVERIFY(QDir().mkpath(folder));
-        const QString path = folder + "/locked.jpg";
+        const QString path = folder + "/keep.jpg";
         QVERIFY(writeBytes(path, "picture"));
         m_state.setPictures({path, m_folder + "/other.jpg"});
-        WriteProtection protection(m_dir->path());
-        if (!protection.protect(folder))
-            QSKIP(WriteProtection::kUnsupported);
-        DeleteResult r;
         {
-            const WriteProtection::ActingAsNobody nobody(protection);
-            r = DeletePicture(m_state, m_log);
+            const FolderLock lock(folder);
+            if (!lock.locked)
+                QSKIP("the folder cannot be locked against removing files here");
+            const DeleteResult r = DeletePicture(m_state, m_log);
+            QCOMPARE(r.outcome, DeleteResult::Outcome::Deleted);
         }
-        QCOMPARE(r.outcome, DeleteResult::Outcome::NotMoved);
-        QCOMPARE(readBytes(path), QByteArray("picture"));
-        QCOMPARE(m_state.PictureCount, 2);
         QCOMPARE(m_log.boxes.size(), 1);
         QCOMPARE(m_log.boxes[0].text, QStringLiteral("The Picture is ReadOnly!"));
         QCOMPARE(m_log.boxes[0].icon, Messages::Icon::None);
+        // The command goes on: the entry leaves the list, the file stays.
+        QCOMPARE(readBytes(path), QByteArray("picture"));
+        QCOMPARE(m_state.PictureList, QStringList{m_folder + "/other.jpg"});
+        QCOMPARE(m_state.PictureCount, 1);
     }
 
 private:
+    // Makes the folder refuse the removal of its files: no write permission,
+    // or, for root whom permissions do not stop, the immutable flag.
+    struct FolderLock {
+        explicit FolderLock(const QString& folder) : path(QFile::encodeName(folder))
+        {
+            if (::geteuid() != 0) {
+                locked = ::chmod(path.constData(), 0555) == 0;
+                return;
+            }
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            locked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ~FolderLock()
+        {
+            if (::geteuid() != 0) {
+                ::chmod(path.constData(), 0755);
+                return;
+            }
+            const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        QByteArray path;
+        bool locked = false;
+    };
+
     static QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
     QTemporaryDir m_cwd;

@@ -21,6 +21,9 @@ private slots:
     void missingValue();
     void number_data();
     void number();
+    void numbersHeldInRange_data();
+    void numbersHeldInRange();
+    void quickSameSizeWritesAreAllKept();
     void flag_data();
     void flag();
     void keyPathsAreSeparate();
@@ -132,8 +135,53 @@ void TestSettingsStore::number()
     QFETCH(QString, stored);
     QFETCH(int, expected);
     SettingsStore store(m_file);
-    store.setText("JQuality", stored);
-    QCOMPARE(store.number("JQuality"), expected);
+    store.setText("SomeCount", stored);
+    QCOMPARE(store.number("SomeCount"), expected);
+}
+
+void TestSettingsStore::numbersHeldInRange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("thumb size, largest int") << "ThumbSize" << QByteArray("2147483647") << 999;
+    QTest::newRow("thumb size, beyond int") << "ThumbSize" << QByteArray("99999999999") << 999;
+    QTest::newRow("thumb size in range") << "ThumbSize" << QByteArray("128") << 128;
+    QTest::newRow("slide show seconds") << "SSTime" << QByteArray("2147483647") << 86400;
+    QTest::newRow("slide show, negative") << "SSTime" << QByteArray("-5") << 1;
+    QTest::newRow("web size") << "HiRes" << QByteArray("1000000") << 32767;
+    QTest::newRow("e-mail size, negative") << "EmailSize" << QByteArray("-400") << 1;
+    QTest::newRow("JPEG quality") << "JQuality" << QByteArray("400") << 100;
+    QTest::newRow("a choice is no count") << "DirSetting" << QByteArray("77") << 77;
+    QTest::newRow("missing stays 0") << "HiRes" << QByteArray("0") << 0;
+}
+
+void TestSettingsStore::numbersHeldInRange()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expected);
+    // Typed into the file by hand.
+    writeRaw("[Software]\nLumivo\\" + name.toLatin1() + "=" + stored + "\n");
+    const SettingsStore store(m_file);
+    QCOMPARE(store.number(name), expected);
+}
+
+void TestSettingsStore::quickSameSizeWritesAreAllKept()
+{
+    // Values of one length written one after the other: each is read back
+    // at once, and the last ones are in the file.
+    SettingsStore store(m_file);
+    for (int i = 0; i < 40; ++i) {
+        const QString value = QString::number(i % 2);
+        store.setText("SendItToMe", value);
+        QCOMPARE(store.text("SendItToMe"), value);
+        store.setText(i % 2 ? "SaveZoomed" : "SendZoomed", value);
+    }
+    const SettingsStore reread(m_file);
+    QCOMPARE(reread.text("SendItToMe"), QStringLiteral("1"));
+    QCOMPARE(reread.text("SaveZoomed"), QStringLiteral("1"));
+    QCOMPARE(reread.text("SendZoomed"), QStringLiteral("0"));
 }
 
 void TestSettingsStore::flag_data()

@@ -14,7 +14,7 @@ private slots:
     {
         QTest::addColumn<QString>("selected");   // relative path; empty: nothing selected
         QTest::addColumn<bool>("removeBeforeOk");
-        QTest::addColumn<QString>("expected");   // relative path; empty: the folder of the earlier OK
+        QTest::addColumn<QString>("expected");   // relative path; empty: the folder chosen before
         QTest::newRow("a folder") << "p/Pics" << false << "p/Pics";
         QTest::newRow("a file gives its folder") << "p/a.jpg" << false << "p";
         QTest::newRow("nothing selected") << QString() << false << QString();
@@ -43,8 +43,7 @@ private slots:
         QTest::mouseClick(picker.OK, Qt::LeftButton);
 
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        // With nothing to take, the folder of the earlier OK stays the
-        // result and is remembered again.
+        // Without a selection the folder chosen before stays and is remembered again.
         const QString result = expected.isEmpty() ? QStringLiteral("/earlier") : h.path(expected);
         QCOMPARE(h.state.SelectedDirectory, result);
         QCOMPARE(h.settings->text(QStringLiteral("RecentName")), result);

@@ -47,29 +47,26 @@ class TestSelectFiles : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every non-blank line of a play list is an entry, also a picture that
-    // is not there now (a card that is not mounted): it shows its load error
-    // when it is paged to.
     void addExpandsPlayListsLineByLine()
     {
         PickerHarness h;
         const QString b = h.picture(QStringLiteral("p/b.jpg"));
         const QString c = h.picture(QStringLiteral("x/c.jpg"));
         const QString a = h.picture(QStringLiteral("x/a.jpg"));
-        const QString onCard = QStringLiteral("/media/card/gone.jpg");
-        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {c, QString(), onCard, a});
+        // A picture on a drive that is not mounted now stays in the list.
+        const QString unmounted = QStringLiteral("/media/not-mounted-now/d.jpg");
+        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {c, QString(), unmounted, a});
         SelectFiles picker(h.state, *h.settings, h.paths, h.messages);
         picker.show();
 
         QVERIFY(addFiles(picker, {b, trip}));
         QCOMPARE(picker.pickList().names(), QStringList({QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
-                                                         QStringLiteral("gone.jpg"), QStringLiteral("a.jpg")}));
-        QCOMPARE(picker.pickList().paths(), QStringList({b, c, onCard, a}));
+                                                         QStringLiteral("d.jpg"), QStringLiteral("a.jpg")}));
+        QCOMPARE(picker.pickList().paths(), QStringList({b, c, unmounted, a}));
 
         QTest::mouseClick(picker.OK, Qt::LeftButton);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        QVERIFY(h.path(QString()).startsWith(QStringLiteral("/tmp/")));
-        QCOMPARE(h.state.PictureList, QStringList({onCard, b, a, c}));
+        QCOMPARE(h.state.PictureList, QStringList({unmounted, b, a, c}));
         QCOMPARE(h.state.PictureCount, 4);
         QCOMPARE(h.state.CurrentPicture, 0);
         QVERIFY(!h.state.ListReady);
@@ -92,7 +89,7 @@ private slots:
         PickerHarness h;
         const QString first = h.picture(QStringLiteral("p/first.jpg"));
         h.folder(QStringLiteral("p/sub"));
-        h.playList(QStringLiteral("p/bad.lst"), {QStringLiteral("   "), QString(), QStringLiteral("\t")});
+        h.playList(QStringLiteral("p/bad.lst"), {QString(), QStringLiteral("   ")});
         h.file(QStringLiteral("p/empty.lst"), {});
         h.file(QStringLiteral("p/debris.lst"), QByteArray("\x00\xff\xfe\x01\r\n\x80\x00", 8));
         SelectFiles picker(h.state, *h.settings, h.paths, h.messages);

@@ -43,7 +43,9 @@ private slots:
         const QString c = h.picture(QStringLiteral("p/c.jpg"));
         const QString b = h.picture(QStringLiteral("p/B.jpg"));
         const QString a = h.picture(QStringLiteral("x/a.jpg"));
-        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {a, QStringLiteral(" ")});
+        // A picture on a drive that is not mounted now is added all the same.
+        const QString unmounted = QStringLiteral("/zz-not-mounted/d.jpg");
+        const QString trip = h.playList(QStringLiteral("p/trip.lst"), {a, unmounted});
         SelectFilesEM picker(h.state, *h.settings, h.paths, h.messages);
         picker.show();
         QCOMPARE(picker.windowTitle(), QStringLiteral("Select Files to Email"));
@@ -55,11 +57,11 @@ private slots:
             QVERIFY(selectInView(picker.panel(), {picture}));
             QTest::mouseClick(picker.AddButton, Qt::LeftButton);
         }
-        QCOMPARE(picker.pickList().paths(), QStringList({a, c, b}));
+        QCOMPARE(picker.pickList().paths(), QStringList({a, unmounted, c, b}));
 
         QTest::mouseClick(picker.OK, Qt::LeftButton);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        QCOMPARE(h.state.EmailPickList, QStringList({b, c, a}));
+        QCOMPARE(h.state.EmailPickList, QStringList({b, c, a, unmounted}));
         checkViewerStateUntouched(h);
         QCOMPARE(h.settings->text(QStringLiteral("ShellFolder")), h.path(QStringLiteral("p")));
     }

@@ -80,6 +80,7 @@ private slots:
     void passwordNeverShownNorInSettings();
     void passwordKeptForSessionOnlyIsSaid();
     void passwordInRealKeyring();
+    void layoutLeavesRoomForEveryField();
 
 private:
     QByteArray settingsBytes() const { return fileBytes(m_dir->filePath(QStringLiteral("Lumivo.conf"))); }
@@ -344,6 +345,38 @@ void TestConfigurationDialog::passwordInRealKeyring()
         QCOMPARE(dialog->SmtpPassword->placeholderText(), QLatin1String(frmDirectorySettings::kPasswordKept));
     }
     QVERIFY2(store.removePassword(QLatin1String(MailServerSettings::kPasswordName), error), qPrintable(error));
+}
+
+void TestConfigurationDialog::layoutLeavesRoomForEveryField()
+{
+    const auto dialog = directoryDialog(m_passwords);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // At the size it opens with and at the smallest it can be made.
+    for (const QSize size : {dialog->size(), dialog->minimumSizeHint()}) {
+        dialog->resize(size);
+        QApplication::processEvents();
+        const auto placed = [&](const char* name) {
+            const auto* widget = dialog->findChild<QWidget*>(QLatin1String(name));
+            return widget ? QRect(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size()) : QRect();
+        };
+        const char* const pictures[] = {"HiSample", "MedSample", "LowSample"};
+        const char* const fields[] = {"HR", "MR", "LR", "JQ"};
+        for (const char* picture : pictures) {
+            QVERIFY2(!placed(picture).isEmpty(), picture);
+            for (const char* other : pictures) {
+                if (other != picture)
+                    QVERIFY2(!placed(picture).intersects(placed(other)), picture);
+            }
+            for (const char* field : fields)
+                QVERIFY2(!placed(picture).intersects(placed(field)), field);
+        }
+        // An ordinary address of 30 characters fits.
+        const int address = dialog->EmailFrom->fontMetrics().horizontalAdvance(
+                                QStringLiteral("firstname.lastname@example.org")) + 8;
+        for (const QLineEdit* field : {dialog->EmailFrom, dialog->EmailName, dialog->AltFromEmail,
+                                       dialog->AltFromName})
+            QVERIFY2(field->width() >= address, qPrintable(field->objectName()));
+    }
 }
 
 QTEST_MAIN(TestConfigurationDialog)

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 using namespace TestPictures;
@@ -366,7 +368,7 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("reasonPart");
-        QTest::newRow("disk full") << "limit" << "";
+        QTest::newRow("disk full") << "limit" << QString::fromLocal8Bit(std::strerror(EFBIG));
         QTest::newRow("gif cannot be written") << "gif" << "GIF";
     }
 

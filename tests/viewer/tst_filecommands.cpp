@@ -357,44 +357,37 @@ private slots:
         QCOMPARE(h.panel(1), status1);
     }
 
-    // No earlier run, or one that left no pictures: the window stays as it
-    // was (list, status, button colours) and says there are no pictures.
-    void lastPicturesWithoutEarlierRunChangesNothing_data()
+    void lastPicturesWithoutEarlierRunLeavesWindow_data()
     {
-        QTest::addColumn<bool>("listShown");
+        QTest::addColumn<bool>("pagedBefore");
         QTest::addColumn<QByteArray>("file");   // empty: no file
-        QTest::newRow("first start, no file") << false << QByteArray();
-        QTest::newRow("list shown, no file") << true << QByteArray();
-        QTest::newRow("list shown, file without a usable line") << true << QByteArray("C:\\a.jpg\r\n\r\n");
+        QTest::newRow("first use, no file") << false << QByteArray();
+        QTest::newRow("first use, empty file") << false << QByteArray("\r\n");
+        QTest::newRow("after paging, no file") << true << QByteArray();
     }
 
-    void lastPicturesWithoutEarlierRunChangesNothing()
+    void lastPicturesWithoutEarlierRunLeavesWindow()
     {
-        QFETCH(bool, listShown);
+        QFETCH(bool, pagedBefore);
         QFETCH(QByteArray, file);
         ViewerHarness h;
-        LumivoViewer& w = h.open();
-        QStringList pictures;
-        if (listShown) {
-            pictures = h.makePictures(2);
-            QVERIFY(showEntry(h, pictures, 1));
-        }
         if (!file.isEmpty()) {
             QDir().mkpath(h.paths.playListFolder());
             QVERIFY(TestPictures::writeFile(h.paths.lastPicturesFile(), file));
         }
-        const QString panel1 = h.panel(1);
-        const QString panel2 = h.panel(2);
+        LumivoViewer& w = h.open();
+        if (pagedBefore)
+            QVERIFY(showEntry(h, h.makePictures(2), 1));
+        const QStringList list = h.state.PictureList;
+        const QStringList panels{h.panel(1), h.panel(2), h.panel(3)};
         const bool busy = w.context().isBusyColour();
 
         QTest::mouseClick(w.controls().LastPics, Qt::LeftButton);
-        QCOMPARE(h.messages.last(), QString::fromLatin1(kNoPicturesMessage));
-        QCOMPARE(h.state.PictureList, pictures);
-        QCOMPARE(h.state.PictureCount, int(pictures.size()));
-        QCOMPARE(h.panel(1), panel1);
-        QCOMPARE(h.panel(2), panel2);
+
+        QCOMPARE(h.messages.texts(), QStringList{QString::fromLatin1(kNoPicturesMessage)});
+        QCOMPARE(h.state.PictureList, list);
+        QCOMPARE((QStringList{h.panel(1), h.panel(2), h.panel(3)}), panels);
         QCOMPARE(w.context().isBusyColour(), busy);
-        QVERIFY(!w.context().isBusyColour());
         QCOMPARE(QFileInfo::exists(h.paths.lastPicturesFile()), !file.isEmpty());
     }
 

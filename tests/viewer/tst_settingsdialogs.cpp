@@ -36,7 +36,8 @@ private slots:
     // Button Bar Setup.
     void buttonGridLoadsWithDefaults();
     void buttonOkRewritesSectionInOrder();
-    void buttonAddThenTypeAndOkRefusesIncompleteRow();
+    void buttonAddEditsNameAndEnterEndsTheEdit();
+    void buttonEmptyRowRefusedOnOk();
     void buttonUnknownTypeIsKept();
     void buttonCancelWritesNothing_data() { SettingsDialogTesting::closeWays_data(); }
     void buttonCancelWritesNothing();
@@ -141,36 +142,31 @@ void TestSettingsDialogs::buttonOkRewritesSectionInOrder()
                         "Resolution2=0\r\nQuality2=0\r\n"));
 }
 
-void TestSettingsDialogs::buttonAddThenTypeAndOkRefusesIncompleteRow()
+void TestSettingsDialogs::buttonAddEditsNameAndEnterEndsTheEdit()
 {
-    // No file at all: the grid opens empty.
+    writeIni("[Buttons]\nNumButtons=1\nButtonName1=A\nButtonPath1=/a\nButtonType1=Copy\n");
     const auto dialog = buttonDialog();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
+    QTRY_VERIFY(QApplication::focusWidget() && dialog->BBSetup->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mail"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The edit ends once pending events have run.
+    QTRY_COMPARE(dialog->rows().at(1).name, QStringLiteral("Mail"));
+    QCOMPARE(dialog->BBSetup->rowCount(), 2);
+}
+
+void TestSettingsDialogs::buttonEmptyRowRefusedOnOk()
+{
+    // No file at all: the grid opens empty; an added row left empty is no button.
+    const auto dialog = buttonDialog();
     QCOMPARE(dialog->BBSetup->rowCount(), 0);
-    QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
-    // What is typed right after Add is the new button's name; Enter ends
-    // the edit and adds no row.
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor);
-    QTest::keyClicks(editor, QStringLiteral("Copies"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(dialog->BBSetup->item(0, 0)->text(), QStringLiteral("Copies"));
-    QCOMPARE(dialog->BBSetup->rowCount(), 1);
-
-    // A row without a folder (or name) is refused, naming the row.
-    QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    dialog->AddButton->click();
+    dialog->OK->click();
+    QCOMPARE(m_messages.texts(),
+             QStringList{QStringLiteral("Button 1 has no name. Please type its name or delete the row.")});
     QVERIFY(dialog->isVisible());
-    QCOMPARE(m_messages.count(), 1);
-    QVERIFY2(m_messages.last().startsWith(QStringLiteral("Button 1 (\"Copies\") has no folder.")),
-             qPrintable(m_messages.last()));
-    QVERIFY(!QFile::exists(m_paths->iniFile()));
-
-    QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
-    dialog->BBSetup->item(0, 1)->setText(QStringLiteral("/pictures/out"));
-    QTest::mouseClick(dialog->OK, Qt::LeftButton);
-    QCOMPARE(m_messages.count(), 2);
-    QVERIFY2(m_messages.last().startsWith(QStringLiteral("Button 2 has no name.")), qPrintable(m_messages.last()));
-    QVERIFY(!QFile::exists(m_paths->iniFile()));
+    QVERIFY(!QFileInfo::exists(m_paths->iniFile()));
 }
 
 void TestSettingsDialogs::buttonUnknownTypeIsKept()

@@ -89,8 +89,9 @@ void TestSetupMenu::buttonBarReloadedAfterOk()
 {
     onDialog<frmButtonBarSetup>([](frmButtonBarSetup& dialog) {
         dialog.AddButton->click();
+        dialog.BBSetup->setCurrentCell(0, frmButtonBarSetup::NameColumn);   // ends the name edit
         dialog.BBSetup->item(1, frmButtonBarSetup::NameColumn)->setText(QStringLiteral("Second"));
-        dialog.BBSetup->item(1, frmButtonBarSetup::PathColumn)->setText(QStringLiteral("/pictures/second"));
+        dialog.BBSetup->item(1, frmButtonBarSetup::PathColumn)->setText(QStringLiteral("/second"));
         dialog.OK->click();
     });
     m_h->window->controls().mnuBottonBar->trigger();

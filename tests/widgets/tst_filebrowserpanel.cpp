@@ -159,7 +159,8 @@ private slots:
         QTest::newRow("png and gif") << "*.GIF *.PNG" << QStringList{"b.Png", "c.gif", "sub"};
         QTest::newRow("prefix") << "*LR.Jpg" << QStringList{"sub", "xlr.JPG"};
         QTest::newRow("none: every file")
-            << "" << QStringList{"IMG_1.JPG", "a.jpg", "b.Png", "c.gif", "d.txt", "sub", "xlr.JPG"};
+            << "" << QStringList{"IMG_1.JPG", "a.jpg", "a.jpg.bak", "b.Png", "c.JPGX", "c.gif", "d.txt",
+                                 "notes.gif.bak", "notes.jpg.txt", "sub", "x.jpg.xmp", "xlr.JPG"};
     }
 
     void patternsIgnoreCase()
@@ -167,7 +168,9 @@ private slots:
         QFETCH(QString, patterns);
         QFETCH(QStringList, shown);
         Fixture f;
-        for (const char* name : {"IMG_1.JPG", "a.jpg", "b.Png", "c.gif", "d.txt", "xlr.JPG"})
+        // Names that only hold a pattern's ending somewhere inside match no pattern.
+        for (const char* name : {"IMG_1.JPG", "a.jpg", "b.Png", "c.gif", "d.txt", "xlr.JPG", "a.jpg.bak",
+                                 "notes.jpg.txt", "x.jpg.xmp", "c.JPGX", "notes.gif.bak"})
             touch(f.picture(QString::fromLatin1(name)));
         QDir().mkpath(f.picture(QStringLiteral("sub")));
         FileBrowserSettings host;

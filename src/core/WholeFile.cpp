@@ -1,0 +1,154 @@
+#include "core/WholeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The mode a new file gets from the process's file-creation mask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+} // namespace
+
+namespace WholeFile {
+
+QString reason(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+bool write(const QString& path, const QByteArray& bytes, QString* error)
+{
+    ReplacingFile file(path);
+    const bool written = file.open() && file.write(bytes) && file.commit();
+    if (!written && error)
+        *error = file.error();
+    return written;
+}
+
+} // namespace WholeFile
+
+ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target)) {}
+
+ReplacingFile::~ReplacingFile()
+{
+    cancel();
+}
+
+bool ReplacingFile::fail(int errorNumber)
+{
+    m_error = WholeFile::reason(errorNumber);
+    cancel();
+    return false;
+}
+
+bool ReplacingFile::open()
+{
+    cancel();
+    m_error.clear();
+    const QByteArray target = QFile::encodeName(m_target);
+    if (target.isEmpty())
+        return fail(ENOENT);
+    struct stat existing {};
+    mode_t mode = newFileMode();
+    if (::lstat(target.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(EISDIR);
+        // A replaced file keeps its permissions.
+        if (S_ISREG(existing.st_mode))
+            mode = existing.st_mode & 07777;
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(m_target).fileName());
+    QByteArray pattern = folderOf(target) + '/' + '.' + name.left(200) + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    m_fd = fd;
+    m_temporary = pattern;
+    if (::fchmod(m_fd, mode) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool ReplacingFile::write(const char* data, qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (written == 0)
+            return fail(ENOSPC);
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+        m_error = WholeFile::reason(error);
+        return false;
+    }
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
+        const int error = errno;
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+        m_error = WholeFile::reason(error);
+        return false;
+    }
+    m_temporary.clear();
+    // The new name reaches the disk with its folder.
+    const int folder = ::open(folderOf(QFile::encodeName(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void ReplacingFile::cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+}

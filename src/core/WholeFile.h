@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files written whole or not at all. The new content goes to a temporary
+// file in the target's folder, is flushed to the disk, and then takes the
+// target's name in one step. The target is replaced, never written through:
+// a symbolic link of that name is replaced by the file, the file it points
+// to stays as it was. On failure the old file (or link) stays and the
+// temporary file is removed. Reasons are the system's own texts ("No space
+// left on device").
+class ReplacingFile {
+public:
+    explicit ReplacingFile(QString target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the temporary file; false with the reason in error().
+    bool open();
+    // Appends bytes; false with the reason in error().
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Flushes the content and puts it in place of the target.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void cancel();
+
+    const QString& target() const { return m_target; }
+    const QString& error() const { return m_error; }
+
+private:
+    bool fail(int errorNumber);
+
+    QString m_target;
+    QByteArray m_temporary;   // encoded path of the temporary file
+    int m_fd = -1;
+    QString m_error;
+};
+
+namespace WholeFile {
+
+// Replaces the file at path by bytes; false with the reason in *error.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The system's text for an error number.
+QString reason(int errorNumber);
+
+} // namespace WholeFile

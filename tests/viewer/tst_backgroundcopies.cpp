@@ -1,0 +1,123 @@
+// Web and e-mail copies run beside the window: a picture that cannot be
+// read to its end (a pipe) never stops the window, and Quit ends a copy
+// that still runs.
+
+#include "CommandBarFixture.h"
+
+#include "viewer/ViewerFileCommands.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes into the pipe once someone opens it for reading, but only after
+// the window thread has been seen running (its heartbeat went on) or a
+// generous bound has passed; the bound keeps a blocked window from hanging
+// the test for ever.
+class PipeWriter {
+public:
+    PipeWriter(QByteArray pipe, const std::atomic_int& heartbeat)
+        : m_thread([this, pipe = std::move(pipe), &heartbeat] { run(pipe, heartbeat); })
+    {
+    }
+    ~PipeWriter()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    bool windowWasBlocked() const { return m_blocked; }
+
+private:
+    void run(const QByteArray& pipe, const std::atomic_int& heartbeat)
+    {
+        while (!m_done) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                ::usleep(10000);   // nobody reads yet
+                continue;
+            }
+            const int seen = heartbeat.load();
+            for (int i = 0; i < 500 && heartbeat.load() < seen + 3; ++i)
+                ::usleep(10000);
+            m_blocked = heartbeat.load() < seen + 3;
+            const char junk[] = "not a picture";
+            [[maybe_unused]] const auto written = ::write(fd, junk, sizeof junk);
+            ::close(fd);
+            return;
+        }
+    }
+
+    std::atomic_bool m_done{false};
+    std::atomic_bool m_blocked{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestBackgroundCopies : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pipeAsPictureLeavesWindowRunning_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::newRow("Web") << int(Web);
+        QTest::newRow("Email") << int(EmailQueued);
+    }
+
+    void pipeAsPictureLeavesWindowRunning()
+    {
+        QFETCH(int, item);
+        Fixture f;
+        QVERIFY(f.open());
+        const QString pipe = f.h.dir.filePath(QStringLiteral("pics/pipe.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // The list names the pipe; the view still shows the picture before it.
+        f.h.state.PictureList[f.h.state.CurrentPicture] = pipe;
+
+        std::atomic_int heartbeat{0};
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &beat, [&heartbeat] { ++heartbeat; });
+        beat.start(10);
+        {
+            const PipeWriter writer(QFile::encodeName(pipe), heartbeat);
+            f.click(item);
+            QVERIFY(!writer.windowWasBlocked());
+        }
+        QCOMPARE(f.h.messages.count(), 1);
+        QVERIFY2(f.h.messages.last().contains(pipe), qPrintable(f.h.messages.last()));
+        QVERIFY(!f.context().isBusyColour());
+        QCOMPARE(f.h.state.EmailQueue.count(), 0);
+    }
+
+    void quitEndsARunningCopy()
+    {
+        Fixture f;
+        f.h.settings->setFlag(QStringLiteral("CopyOriganal"), true);
+        QVERIFY(f.open());
+        int ended = 0;
+        f.h.window->fileCommands().setProgramEnder([&] { ++ended; });
+        QTest::mouseClick(f.bar().itemButton(Web), Qt::LeftButton);
+        f.h.window->controls().nmuQuit->trigger();
+
+        QCOMPARE(ended, 1);
+        QVERIFY(!f.context().operationRunning);
+        QVERIFY(!f.context().isBusyColour());
+        // Whatever was made is whole: no temporary file is left behind.
+        const QDir web(f.out(QStringLiteral("web")));
+        for (const QString& name : web.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+    }
+};
+
+QTEST_MAIN(TestBackgroundCopies)
+#include "tst_backgroundcopies.moc"
