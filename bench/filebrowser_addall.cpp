@@ -5,7 +5,7 @@
 // "filebrowser_list40k ms=M goal<=10000".
 
 #include "core/AppPaths.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "widgets/FileBrowserPanel.h"
 
 #include <QAbstractItemView>

@@ -12,9 +12,9 @@
 
 #include "core/AppPaths.h"
 #include "core/AppState.h"
-#include "core/ButtonBarConfig.h"
+#include "core/settings/ButtonBarConfig.h"
 #include "core/Messages.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

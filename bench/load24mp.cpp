@@ -11,7 +11,7 @@
 
 #include "BenchTools.h"
 
-#include "core/ImageEdit.h"
+#include "core/pictures/ImageEdit.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "BenchTools.h"
 
 #include "core/AppState.h"
-#include "core/DerivedPictures.h"
+#include "core/files/DerivedPictures.h"
 #include "core/Messages.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "core/SingleInstance.h"
 #include "viewer/LumivoViewer.h"
 #include "widgets/MessageBoxMessages.h"

@@ -1,7 +1,7 @@
 #include "picking/SelectDir.h"
 
 #include "core/AppState.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "widgets/FileBrowserPanel.h"
 
 #include <QFileInfo>

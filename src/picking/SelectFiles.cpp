@@ -1,7 +1,7 @@
 #include "picking/SelectFiles.h"
 
 #include "core/AppState.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

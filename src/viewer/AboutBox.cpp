@@ -1,7 +1,7 @@
 #include "viewer/AboutBox.h"
 
 #include "core/Messages.h"
-#include "core/SystemInfoTool.h"
+#include "core/settings/SystemInfoTool.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DerivedPictures.h"
+#include "core/files/DerivedPictures.h"
 
 #include <QFutureWatcher>
 #include <QObject>

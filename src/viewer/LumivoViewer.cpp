@@ -4,7 +4,7 @@
 #include "core/AppState.h"
 #include "core/Messages.h"
 #include "core/ProgramFiles.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "viewer/PagingButton.h"
 #include "viewer/ViewerCommandBar.h"
 #include "viewer/ViewerContext.h"

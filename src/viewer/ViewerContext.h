@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/DirectorySettings.h"
-#include "core/EmailCopyLedger.h"
-#include "core/FileIdentity.h"
-#include "core/ImageEdit.h"
-#include "core/IniFile.h"
+#include "core/settings/DirectorySettings.h"
+#include "core/files/EmailCopyLedger.h"
+#include "core/pictures/FileIdentity.h"
+#include "core/pictures/ImageEdit.h"
+#include "core/settings/IniFile.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QuitCleanup.h"
+#include "core/files/QuitCleanup.h"
 
 #include <QObject>
 #include <QString>

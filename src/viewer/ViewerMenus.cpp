@@ -1,8 +1,8 @@
 #include "viewer/ViewerMenus.h"
 
 #include "core/AppState.h"
-#include "core/PlayListFile.h"
-#include "core/SystemInfoTool.h"
+#include "core/files/PlayListFile.h"
+#include "core/settings/SystemInfoTool.h"
 #include "viewer/AboutBox.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"

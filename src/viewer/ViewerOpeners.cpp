@@ -1,7 +1,7 @@
 #include "viewer/ViewerOpeners.h"
 
 #include "core/AppState.h"
-#include "core/PlayListFile.h"
+#include "core/files/PlayListFile.h"
 #include "picking/SelectFiles.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Messages.h"
 #include "core/PagingRules.h"
-#include "core/PictureLoading.h"
+#include "core/pictures/PictureLoading.h"
 #include "viewer/PagingButton.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"

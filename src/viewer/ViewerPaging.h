@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PictureLoader.h"
+#include "core/pictures/PictureLoader.h"
 
 #include <QObject>
 #include <QString>

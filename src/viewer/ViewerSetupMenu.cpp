@@ -1,6 +1,6 @@
 #include "viewer/ViewerSetupMenu.h"
 
-#include "core/SecretServicePasswordStore.h"
+#include "core/settings/SecretServicePasswordStore.h"
 #include "viewer/ViewerCommandBar.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"

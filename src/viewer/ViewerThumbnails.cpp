@@ -1,7 +1,7 @@
 #include "viewer/ViewerThumbnails.h"
 
 #include "core/AppState.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerPaging.h"

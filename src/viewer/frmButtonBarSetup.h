@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ButtonSetupTable.h"
-#include "core/IniFile.h"
+#include "core/settings/ButtonSetupTable.h"
+#include "core/settings/IniFile.h"
 
 #include <QDialog>
 #include <QList>

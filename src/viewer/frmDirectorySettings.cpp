@@ -1,7 +1,7 @@
 #include "viewer/frmDirectorySettings.h"
 
 #include "core/Messages.h"
-#include "core/PasswordStore.h"
+#include "core/settings/PasswordStore.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DirectorySettingsForm.h"
-#include "core/SmtpPasswordSetting.h"
+#include "core/settings/DirectorySettingsForm.h"
+#include "core/settings/SmtpPasswordSetting.h"
 #include "widgets/DirectoryPicker.h"
 
 #include <QDialog>

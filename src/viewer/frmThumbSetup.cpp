@@ -1,7 +1,7 @@
 #include "viewer/frmThumbSetup.h"
 
 #include "core/Messages.h"
-#include "core/ThumbSettingsForm.h"
+#include "core/settings/ThumbSettingsForm.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "widgets/CommandBar.h"
 
 #include "core/AppPaths.h"
-#include "core/ButtonBarConfig.h"
+#include "core/settings/ButtonBarConfig.h"
 
 #include <QEvent>
 #include <QImageReader>

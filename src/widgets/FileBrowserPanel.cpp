@@ -1,8 +1,8 @@
 #include "widgets/FileBrowserPanel.h"
 
 #include "core/AppPaths.h"
-#include "core/MountedVolumes.h"
-#include "core/SettingsStore.h"
+#include "core/files/MountedVolumes.h"
+#include "core/settings/SettingsStore.h"
 #include "widgets/FolderBrowserView.h"
 #include "widgets/ImageView.h"
 #include "widgets/PreviewLoader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FilePatterns.h"
+#include "core/files/FilePatterns.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "widgets/FileBrowserPanel.h"
 
-#include "core/PlayListPictures.h"
-#include "core/SettingsStore.h"
+#include "core/files/PlayListPictures.h"
+#include "core/settings/SettingsStore.h"
 #include "widgets/FolderBrowserView.h"
 #include "widgets/ImageView.h"
 #include "widgets/PreviewLoader.h"

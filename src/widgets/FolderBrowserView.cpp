@@ -1,6 +1,6 @@
 #include "widgets/FolderBrowserView.h"
 
-#include "core/MountedVolumes.h"
+#include "core/files/MountedVolumes.h"
 #include "widgets/FolderThumbnailModel.h"
 
 #include <QDir>

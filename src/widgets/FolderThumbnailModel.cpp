@@ -1,6 +1,6 @@
 #include "widgets/FolderThumbnailModel.h"
 
-#include "core/ImageEdit.h"
+#include "core/pictures/ImageEdit.h"
 
 #include <QFileSystemModel>
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "widgets/ImageViewRenditions.h"
 
-#include "core/ReducedLevels.h"
+#include "core/pictures/ReducedLevels.h"
 
 void ImageViewRenditions::setSource(const QImage& picture)
 {

@@ -1,6 +1,6 @@
 #include "widgets/PreviewLoader.h"
 
-#include "core/ImageEdit.h"
+#include "core/pictures/ImageEdit.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ThumbnailLoader.h"
+#include "core/thumbnails/ThumbnailLoader.h"
 
 #include <QAbstractListModel>
 #include <QCache>

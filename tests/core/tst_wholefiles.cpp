@@ -2,11 +2,11 @@
 // is replaced, never written through a link of its name.
 
 #include "core/AppPaths.h"
-#include "core/EmailCopyLedger.h"
-#include "core/IniFile.h"
+#include "core/files/EmailCopyLedger.h"
+#include "core/settings/IniFile.h"
 #include "core/Messages.h"
-#include "core/PlayListFile.h"
-#include "core/SettingsStore.h"
+#include "core/files/PlayListFile.h"
+#include "core/settings/SettingsStore.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPictures.h"
 

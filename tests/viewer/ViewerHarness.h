@@ -6,7 +6,7 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/Messages.h"
-#include "core/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "viewer/LumivoViewer.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerPaging.h"

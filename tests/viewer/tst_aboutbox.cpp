@@ -1,6 +1,6 @@
 #include "ViewerHarness.h"
 
-#include "core/SystemInfoTool.h"
+#include "core/settings/SystemInfoTool.h"
 #include "support/TestPictures.h"
 #include "viewer/AboutBox.h"
 #include "viewer/ViewerControls.h"

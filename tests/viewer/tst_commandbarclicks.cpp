@@ -1,6 +1,6 @@
 #include "CommandBarFixture.h"
 
-#include "core/EmailCopyLedger.h"
+#include "core/files/EmailCopyLedger.h"
 #include "core/ProgramFiles.h"
 #include "support/TestPictures.h"
 #include "viewer/PagingButton.h"

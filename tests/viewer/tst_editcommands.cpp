@@ -1,6 +1,6 @@
 #include "ViewerHarness.h"
 
-#include "core/PictureReader.h"
+#include "core/pictures/PictureReader.h"
 #include "support/ExifFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPictures.h"

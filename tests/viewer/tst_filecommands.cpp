@@ -1,7 +1,7 @@
 #include "ViewerHarness.h"
 
-#include "core/EmailCopyLedger.h"
-#include "core/PictureRenamer.h"
+#include "core/files/EmailCopyLedger.h"
+#include "core/files/PictureRenamer.h"
 #include "support/TestPictures.h"
 #include "viewer/PlayListNameDialog.h"
 #include "viewer/ViewerContext.h"

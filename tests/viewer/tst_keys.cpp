@@ -1,6 +1,6 @@
 #include "ViewerHarness.h"
 
-#include "core/PlayListFile.h"
+#include "core/files/PlayListFile.h"
 #include "viewer/KeyMap.h"
 #include "viewer/PagingButton.h"
 #include "viewer/ViewerControls.h"

@@ -1,6 +1,6 @@
 #include "ViewerHarness.h"
 
-#include "core/PlayListFile.h"
+#include "core/files/PlayListFile.h"
 #include "support/TestPictures.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerMenus.h"

@@ -1,7 +1,7 @@
 #include "ViewerHarness.h"
 
-#include "core/MailServerSettings.h"
-#include "core/PasswordStore.h"
+#include "core/settings/MailServerSettings.h"
+#include "core/settings/PasswordStore.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerSetupMenu.h"
 #include "viewer/frmButtonBarSetup.h"

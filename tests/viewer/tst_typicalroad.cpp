@@ -1,6 +1,6 @@
 #include "ViewerHarness.h"
 
-#include "core/PlayListFile.h"
+#include "core/files/PlayListFile.h"
 #include "picking/PickListModel.h"
 #include "picking/SelectFiles.h"
 #include "support/TestPictures.h"

@@ -1,9 +1,9 @@
 #include "widgets/FileBrowserPanel.h"
 
 #include "core/AppPaths.h"
-#include "core/MountedVolumes.h"
-#include "core/PlayListFile.h"
-#include "core/SettingsStore.h"
+#include "core/files/MountedVolumes.h"
+#include "core/files/PlayListFile.h"
+#include "core/settings/SettingsStore.h"
 #include "widgets/ImageView.h"
 
 #include <QAbstractButton>

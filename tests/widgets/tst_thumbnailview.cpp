@@ -1,4 +1,4 @@
-#include "core/ThumbnailCache.h"
+#include "core/thumbnails/ThumbnailCache.h"
 #include "support/SpecialFiles.h"
 #include "support/TestPictures.h"
 #include "widgets/ThumbnailView.h"

@@ -1,0 +1,131 @@
+#include "core/files/PictureDeleter.h"
+
+#include "core/AppState.h"
+#include "core/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+bool ensureFolder(const QString& path, QFile::Permissions permissions)
+{
+    return QFileInfo(path).isDir() || QDir().mkdir(path, permissions);
+}
+
+// True for the system's reasons that mean the file may not be removed from
+// its folder (no permission, a read-only or protected file system).
+bool isAccessRefusal(const QString& reason)
+{
+    for (const int code : {EACCES, EPERM, EROFS}) {
+        if (reason == QString::fromLocal8Bit(std::strerror(code)))
+            return true;
+    }
+    return false;
+}
+
+// False only when nothing at all is at the path (a dangling link counts).
+bool anythingAt(const QString& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(
+        std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
+} // namespace
+
+bool Trash::prepareHomeTrash(QString* error)
+{
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString trash = dataFolder + QStringLiteral("/Trash");
+    const bool ready = !dataFolder.isEmpty() && QDir().mkpath(dataFolder)
+        && ensureFolder(trash, kOwnerOnly)
+        && ensureFolder(trash + QStringLiteral("/files"), kOwnerOnly)
+        && ensureFolder(trash + QStringLiteral("/info"), kOwnerOnly);
+    if (!ready && error)
+        *error = QStringLiteral("the trash folder ") + trash + QStringLiteral(" cannot be used");
+    return ready;
+}
+
+bool Trash::moveToTrash(const QString& path, QString* pathInTrash, QString* error)
+{
+    if (!prepareHomeTrash(error))
+        return false;
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        if (error)
+            *error = file.errorString().isEmpty() ? QStringLiteral("the trash refused it") : file.errorString();
+        return false;
+    }
+    // The file object now names the file in the trash.
+    const QString target = file.fileName();
+    // The trash must hold the file now under an absolute path; anything else
+    // is a trash that was not set up, so the file goes back where it was.
+    if (!QDir::isAbsolutePath(target) || !QFileInfo::exists(target) || anythingAt(path)) {
+        if (!anythingAt(path) && QFileInfo::exists(target))
+            QFile::rename(target, path);
+        if (error)
+            *error = QStringLiteral("the trash is not available");
+        return false;
+    }
+    if (pathInTrash)
+        *pathInTrash = target;
+    return true;
+}
+
+DeleteResult DeletePicture(AppState& state, Messages& messages)
+{
+    DeleteResult result;
+    if (state.PictureCount <= 0) {
+        messages.show(QLatin1String(kNoPicturesMessage), Messages::Icon::None);
+        result.outcome = DeleteResult::Outcome::NoPictures;
+        return result;
+    }
+    const int index = state.CurrentPicture;
+    if (index < 0 || index >= state.PictureCount || index >= state.PictureList.size())
+        return result;  // Nothing
+
+    const QString path = state.PictureList.at(index);
+    // A file that is already gone has nothing to trash: its entry just leaves.
+    if (!path.isEmpty() && anythingAt(path)) {
+        QString error;
+        if (!Trash::moveToTrash(path, &result.pathInTrash, &error)) {
+            if (!isAccessRefusal(error)) {
+                messages.show(QStringLiteral("The picture ") + path
+                                  + QStringLiteral(" could not be moved to the trash (") + error
+                                  + QStringLiteral("). It stays in the list."),
+                              Messages::Icon::Warning);
+                result.outcome = DeleteResult::Outcome::NotMoved;
+                return result;
+            }
+            // The picture may not be removed: said as such, and the command
+            // goes on; the entry leaves the list, the file stays.
+            messages.show(QStringLiteral("The Picture is ReadOnly!"), Messages::Icon::None);
+        }
+    }
+
+    state.PictureList.removeAt(index);
+    state.PictureCount -= 1;
+    result.outcome = DeleteResult::Outcome::Deleted;
+    result.beep = true;
+    if (state.CurrentPicture == state.PictureCount)
+        state.CurrentPicture = 0;
+    if (state.PictureCount == 0) {
+        result.listEmpty = true;
+        return result;
+    }
+    result.status1 = QStringLiteral("%1\\%2").arg(state.CurrentPicture + 1).arg(state.PictureCount);
+    result.showPath = state.PictureList.at(state.CurrentPicture);
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/pictures/FileIdentity.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// A picture file opened for reading, by whatever reads pictures (the
+// viewer, the thumbnails, the picker's preview, the copies).
+//
+// Only regular files are opened: a pipe, a device or a socket named like a
+// picture would block its reader or never end, so it is refused at once,
+// and so is a file larger than any picture file can sensibly be
+// (kMaxBytes). Opening never waits: the file is opened without waiting for
+// a writer and checked before a byte is read.
+class PictureFile {
+public:
+    static constexpr qint64 kMaxBytes = qint64(1024) * 1024 * 1024;
+
+    // Opens path; on failure false and a description for the user in *error.
+    bool open(const QString& path, QString* error);
+
+    // The open file, for QImageReader (its name tells the reader the format
+    // of files without a signature).
+    QFile& device() { return m_file; }
+    // The identity of the file opened, taken before anything was read.
+    const FileIdentity& identity() const { return m_identity; }
+
+    // Reads the whole file from its start in pieces, never more than the
+    // size it had when it was opened; false on a read error, an empty file
+    // or when the memory cannot be had.
+    bool readAll(QByteArray* bytes, QString* error);
+
+private:
+    QFile m_file;
+    FileIdentity m_identity;
+};
