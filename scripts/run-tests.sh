@@ -13,6 +13,16 @@ export XDG_CONFIG_HOME="$work/home/.config"
 export XDG_CACHE_HOME="$work/home/.cache"
 export QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+# A running CUPS scheduler with two PDF queues for the print tests, which
+# require it when LUMIVO_TEST_CUPS is set (always under CI=true).
+export LUMIVO_CUPS_PDF_OUT=${LUMIVO_CUPS_PDF_OUT:-/var/spool/cups-pdf/lumivo}
+if "$(dirname "$0")/start-cups.sh" >/dev/null; then
+  export LUMIVO_TEST_CUPS=1
+elif [ "${CI:-}" = "true" ]; then
+  export LUMIVO_TEST_CUPS=1
+else
+  echo "run-tests: no CUPS scheduler; the print tests that need a printer are skipped" >&2
+fi
 cd "$build"
 ctest_args=(--output-on-failure --timeout 600 -j "$(nproc)")
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
