@@ -26,9 +26,11 @@ namespace {
 // One Zoom Up step doubles the zoom, as the program's other views do.
 constexpr double kZoomStep = 1.0;
 
-FileBrowserSettings hostSettings()
+FileBrowserSettings hostSettings(std::function<void(const QString&)> preview)
 {
     FileBrowserSettings host;
+    // A double click on a file previews it, as a selection does.
+    host.onFileDoubleClick = std::move(preview);
     host.fileTypes = FileBrowserSettings::FileTypes::Two;
     host.buttons = FileBrowserPanel::DriveC | FileBrowserPanel::MyComputer | FileBrowserPanel::Up;
     host.startFolder = FileBrowserSettings::StartFolder::Home;
@@ -60,7 +62,8 @@ frmPrint::frmPrint(AppState& state, SettingsStore& settings, const AppPaths& pat
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
-    m_panel = new FileBrowserPanel(settings, paths, hostSettings(), this);
+    m_panel = new FileBrowserPanel(settings, paths,
+                                   hostSettings([this](const QString& path) { SelectListEntry(path); }), this);
     buildWindow();
 
     for (int n = 0; n < PageLayouts::kSlotCount; ++n) {

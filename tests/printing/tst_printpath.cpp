@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 using TestPictures::near;
@@ -46,15 +47,24 @@ struct FourBySixPage {
 };
 
 // Waits until the queue has had count more jobs than before and as many
-// new PDF files were written.
-bool waitForJobs(const QString& queue, int jobsBefore, int pdfsBefore, int count)
+// PDF files that were not there before are complete; gives one of them
+// rendered at 20 dpi (null when they did not come).
+QImage waitForJobs(const QString& queue, int jobsBefore, const QStringList& pdfsBefore, int count,
+                   const QString& workFolder)
 {
     for (int i = 0; i < 600; ++i) {
-        if (CupsTesting::jobCount(queue) >= jobsBefore + count && CupsTesting::pdfFiles().size() >= pdfsBefore + count)
-            return true;
+        QStringList fresh = CupsTesting::pdfFiles();
+        for (const QString& old : pdfsBefore)
+            fresh.removeAll(old);
+        if (CupsTesting::jobCount(queue) >= jobsBefore + count && fresh.size() >= count) {
+            // The PDF printer may still be writing the file.
+            const QImage page = CupsTesting::renderPdf(fresh.first(), 20, workFolder);
+            if (!page.isNull())
+                return page;
+        }
         QTest::qWait(50);
     }
-    return false;
+    return {};
 }
 
 } // namespace
@@ -104,11 +114,11 @@ private slots:
             return true;
         });
         const int jobsBefore = CupsTesting::jobCount(CupsTesting::kPdf);
-        const int pdfsBefore = int(CupsTesting::pdfFiles().size());
+        const QStringList pdfsBefore = CupsTesting::pdfFiles();
         page.window->PrintNow->click();
         QCOMPARE(page.h.messages.texts(), QStringList());
         QCOMPARE(dialogs, 1);
-        QVERIFY(waitForJobs(CupsTesting::kPdf, jobsBefore, pdfsBefore, 3));
+        const QImage rendered = waitForJobs(CupsTesting::kPdf, jobsBefore, pdfsBefore, 3, page.h.path(QString()));
         // Three documents, not three documents of three copies each.
         QTest::qWait(500);
         QCOMPARE(CupsTesting::jobCount(CupsTesting::kPdf), jobsBefore + 3);
@@ -117,8 +127,6 @@ private slots:
         // Letter at 20 dpi: 170 x 220. Slot 1: 0.25 to 4.25 in across, 0 to
         // 6 in down; slot 2: 4.25 to 8.25 in; slot 3: 0.25 to 6.25 in
         // across, 6 to 10 in down.
-        const QString pdf = CupsTesting::pdfFiles().first();
-        const QImage rendered = CupsTesting::renderPdf(pdf, 20, page.h.path(QString()));
         QCOMPARE(rendered.size(), QSize(170, 220));
         struct Sample {
             QPoint at;
@@ -148,11 +156,54 @@ private slots:
             return false;
         });
         const int jobsBefore = CupsTesting::jobCount(CupsTesting::kPdf);
-        const int pdfsBefore = int(CupsTesting::pdfFiles().size());
+        const QStringList pdfsBefore = CupsTesting::pdfFiles();
         page.window->PrintNow->click();
         QCOMPARE(page.h.messages.count(), 0);
-        QVERIFY(waitForJobs(CupsTesting::kPdf, jobsBefore, pdfsBefore, 1));
+        QVERIFY(!waitForJobs(CupsTesting::kPdf, jobsBefore, pdfsBefore, 1, page.h.path(QString())).isNull());
         QCOMPARE(page.h.settings->text(QStringLiteral("ShowPrinterSetup")), QStringLiteral("0"));
+    }
+
+    void thePartTheViewShowsIsWhatIsPrinted()
+    {
+        REQUIRE_CUPS();
+        PrintHarness h;
+        // Red, green / blue, white quarters.
+        const QString picture = h.picture(QStringLiteral("q.jpg"), TestPictures::quarters(1600, 1200));
+        frmPrint window(h.state, *h.settings, h.paths, h.messages, h.printers);
+        window.show();
+        window.PicTab->setCurrentIndex(PageLayouts::EightByTen);
+        window.SelectListEntry(picture);
+        window.PutPicture(1);
+        window.PrinterList->setCurrentText(CupsTesting::kPdf);
+        // Zoomed in four times and scrolled to the top left, the view shows red only.
+        ImageView* view = window.activeView(1);
+        window.zoomUpButtons[0][PageLayouts::EightByTen]->click();
+        window.zoomUpButtons[0][PageLayouts::EightByTen]->click();
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        const QRect shown = view->SizePicDisplayedPart();
+        QVERIFY2(QRect(0, 0, 800, 600).contains(shown), qPrintable(QStringLiteral("%1 x %2 at %3, %4")
+            .arg(shown.width()).arg(shown.height()).arg(shown.x()).arg(shown.y())));
+
+        const int jobsBefore = CupsTesting::jobCount(CupsTesting::kPdf);
+        const QStringList pdfsBefore = CupsTesting::pdfFiles();
+        window.PrintNow->click();
+        QCOMPARE(h.messages.count(), 0);
+        // The queue's own paper (A4 or Letter): at least 8 x 10 in.
+        const QImage rendered = waitForJobs(CupsTesting::kPdf, jobsBefore, pdfsBefore, 1, h.path(QString()));
+        QVERIFY(rendered.width() >= 160 && rendered.height() >= 200);
+        // The 8 x 10 in box at the top left: 160 x 200 pixels at 20 dpi.
+        QVERIFY(near(rendered.pixel(80, 100), qRgb(255, 0, 0)));
+        int red = 0;
+        for (int y = 2; y < 200; y += 6) {
+            for (int x = 2; x < 160; x += 6) {
+                const QRgb pixel = rendered.pixel(x, y);
+                QVERIFY2(near(pixel, qRgb(255, 0, 0)) || near(pixel, kWhite),
+                         qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(pixel, 8, 16)));
+                red += near(pixel, qRgb(255, 0, 0)) ? 1 : 0;
+            }
+        }
+        QVERIFY(red > 100);
     }
 
     void cancelSmallPaperAndErrorsPrintNothing_data()
