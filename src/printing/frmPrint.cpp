@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -272,7 +273,9 @@ void frmPrint::ShowPrintList()
 {
     if (m_state.PrintList.isEmpty())
         return;
+    // The list takes the folder view's place.
     m_panel->view()->hide();
+    m_leftColumn->setStretchFactor(m_panel, 0);
     PrintPicList->show();
     // Every click lists the print list once more.
     PrintPicList->addItems(m_state.PrintList.items());
@@ -281,6 +284,7 @@ void frmPrint::ShowPrintList()
 void frmPrint::showFolderView()
 {
     PrintPicList->hide();
+    m_leftColumn->setStretchFactor(m_panel, 3);
     m_panel->view()->show();
 }
 

@@ -24,6 +24,7 @@ class QListWidgetItem;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class SettingsStore;
 struct AppState;
 
@@ -129,6 +130,7 @@ private:
     PrintDialog m_printDialog;
 
     FileBrowserPanel* m_panel = nullptr;
+    QVBoxLayout* m_leftColumn = nullptr;
     std::array<std::array<ImageView*, PageLayouts::kLayoutCount>, PageLayouts::kSlotCount> m_views{};
     std::array<PrintSlot, PageLayouts::kSlotCount> m_slots;
     std::array<bool, PageLayouts::kSlotCount> m_filled{};

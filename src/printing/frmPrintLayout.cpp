@@ -87,6 +87,7 @@ void frmPrint::buildWindow()
     // Left: the print list button, the folder view or the print list in one
     // place, the preview, the Picture buttons.
     auto* left = new QVBoxLayout;
+    m_leftColumn = left;
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(PrintListB);
     listRow->addWidget(Label4, 1);
