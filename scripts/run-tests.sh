@@ -19,6 +19,16 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:${ASAN_OPTI
 export LSAN_OPTIONS="suppressions=$scripts/lsan-suppressions.txt:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+# A running CUPS scheduler with two PDF queues for the print tests, which
+# require it when LUMIVO_TEST_CUPS is set (always under CI=true).
+export LUMIVO_CUPS_PDF_OUT=${LUMIVO_CUPS_PDF_OUT:-/var/spool/cups-pdf/lumivo}
+if "$(dirname "$0")/start-cups.sh" >/dev/null; then
+  export LUMIVO_TEST_CUPS=1
+elif [ "${CI:-}" = "true" ]; then
+  export LUMIVO_TEST_CUPS=1
+else
+  echo "run-tests: no CUPS scheduler; the print tests that need a printer are skipped" >&2
+fi
 cd "$build"
 ctest_args=(--output-on-failure --timeout 600 -j "$(nproc)")
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then

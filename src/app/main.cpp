@@ -2,7 +2,10 @@
 #include "core/AppState.h"
 #include "core/settings/SettingsStore.h"
 #include "core/SingleInstance.h"
+#include "printing/DefaultPrinter.h"
+#include "printing/frmPrint.h"
 #include "viewer/LumivoViewer.h"
+#include "viewer/ViewerMenus.h"
 #include "widgets/MessageBoxMessages.h"
 
 #include <QApplication>
@@ -30,6 +33,12 @@ int main(int argc, char* argv[])
     AppState state;
     SettingsStore settings(paths.settingsFile());
     LumivoViewer viewer(state, settings, paths, messages);
+    // The printer chosen in the print window stays the current one for the run.
+    PrinterChoice printers;
+    viewer.menus().setWindowRunner(ViewerMenus::Window::Print, [&](QWidget* mainWindow) {
+        frmPrint window(state, settings, paths, messages, printers, mainWindow);
+        window.exec();
+    });
     viewer.show();
     return QApplication::exec();
 }

@@ -178,6 +178,9 @@ public:
     QString recentLocation() const { return m_recentLocation; }
     void setRecentLocation(const QString& location) { m_recentLocation = location; }
     QString previewPath() const { return m_previewPath; }
+    // Previews the file as a selection of it would, for a host whose own
+    // list chose it: it becomes the preview path.
+    void previewFile(const QString& path);
     // True while the preview picture is being read.
     bool previewLoading() const;
 

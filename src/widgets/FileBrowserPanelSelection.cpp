@@ -91,6 +91,12 @@ void FileBrowserPanel::onItemActivated(const QString& path, bool isFolder)
     emit itemActivated(path);
 }
 
+void FileBrowserPanel::previewFile(const QString& path)
+{
+    m_previewPath = path;
+    showPreview();
+}
+
 ImageView* FileBrowserPanel::preview() const
 {
     return m_preview;
