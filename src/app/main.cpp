@@ -1,8 +1,11 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/SettingsStore.h"
+#include "core/SecretServicePasswordStore.h"
 #include "core/SingleInstance.h"
+#include "mail/FrmEmail.h"
 #include "viewer/LumivoViewer.h"
+#include "viewer/ViewerMenus.h"
 #include "widgets/MessageBoxMessages.h"
 
 #include <QApplication>
@@ -30,6 +33,10 @@ int main(int argc, char* argv[])
     AppState state;
     SettingsStore settings(paths.settingsFile());
     LumivoViewer viewer(state, settings, paths, messages);
+    viewer.menus().setWindowRunner(ViewerMenus::Window::Email, [&](QWidget* mainWindow) {
+        FrmEmail window(state, settings, paths, messages, SecretServicePasswordStore::program(), mainWindow);
+        window.exec();
+    });
     viewer.show();
     return QApplication::exec();
 }

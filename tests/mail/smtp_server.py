@@ -3,8 +3,8 @@ required before the login, every mail written to the output folder as
 N.eml with its envelope in N.json. Prints "READY <port>" once it listens.
 
 Options: --cert, --key (the server certificate), --user, --password,
---out (folder), --mode normal | drop (closes the connection when the mail
-text starts) | plain (no TLS offered)."""
+--out (folder), --mode normal | drop (hangs up once the mail text has
+started) | plain (no TLS offered)."""
 import argparse
 import json
 import os
@@ -40,8 +40,11 @@ class Keeper:
 
 
 class DroppingSMTP(SMTP):
+    """Takes the start of the mail text, then hangs up."""
     async def smtp_DATA(self, arg):
-        self.transport.close()
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        await self._reader.read(1000)
+        self.transport.abort()
 
 
 def main():
