@@ -185,12 +185,10 @@ void FrmEmail::load()
     if (!lastName.isEmpty())
         txtFrom->setEditText(lastName);
 
-    // The caption arrays follow the queue's bounds.
-    const qsizetype bounds = m_state.EmailQueue.items().size();
-    while (m_state.EmailCaptionText.size() < bounds)
-        m_state.EmailCaptionText << QString();
-    while (m_state.EmailCaptionHtml.size() < bounds)
-        m_state.EmailCaptionHtml << QString();
+    // The caption arrays take the queue's bounds, keeping their contents.
+    const qsizetype bounds = qMax<qsizetype>(1, m_state.EmailQueue.items().size());
+    m_state.EmailCaptionText.resize(bounds);
+    m_state.EmailCaptionHtml.resize(bounds);
     for (const MailPicture& picture : MailWindowRules::rowsFromQueue(m_state))
         addRow(picture);
 

@@ -150,6 +150,11 @@ SmtpResult SmtpClient::send(const SmtpJob& job, const Progress& progress, const 
         result.text = QString::fromUtf8(errorBuffer).trimmed();
         if (result.text.isEmpty())
             result.text = QString::fromUtf8(curl_easy_strerror(code));
+        long reply = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+        if (reply == 552)
+            result.text += QStringLiteral(" (the mail server does not take a mail of %1 MB)")
+                               .arg(double(job.message.size()) / (1024 * 1024), 0, 'f', 1);
     } else if (progress) {
         progress(job.message.size(), job.message.size());
     }

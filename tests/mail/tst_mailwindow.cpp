@@ -71,6 +71,7 @@ private slots:
     void captionsEditedAndKeptByPicture();
     void addOthersAndPreview();
     void internetWarning();
+    void fontDialogFormatsTheSelection();
 
 private:
     SmtpTestServer m_server;
@@ -411,6 +412,7 @@ void TestMailWindow::largeAttachmentRefusedByServer()
     w->SendMailClicked();
     QCOMPARE(h.messages.count(), 1);
     QVERIFY2(h.messages.last().startsWith(QLatin1String("Email Error = ")), qPrintable(h.messages.last()));
+    QVERIFY2(h.messages.last().contains(QLatin1String("does not take a mail of 68.")), qPrintable(h.messages.last()));
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(column(*w, 0), QStringList{big});
     QCOMPARE(m_server.received(), before);
@@ -571,6 +573,40 @@ void TestMailWindow::internetWarning()
     QCOMPARE(h.settings->text(QStringLiteral("DoNotShow")), QStringLiteral("1"));
     w->windowActivated();
     QCOMPARE(shown, 3);
+}
+
+void TestMailWindow::fontDialogFormatsTheSelection()
+{
+    MailWindowHarness h;
+    auto w = h.window();
+    w->MailText->setPlainText(QStringLiteral("plain chosen"));
+    QFont offered;
+    w->setFontChooser([&offered](QFont& font, QWidget*) {
+        offered = font;
+        font.setItalic(true);
+        font.setPointSize(21);
+        return true;
+    });
+    QTextCursor cursor(w->MailText->document());
+    cursor.setPosition(6);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    w->MailText->setTextCursor(cursor);
+    w->FormatFontClicked();
+    QVERIFY(!offered.italic());
+    QTextCursor at(w->MailText->document());
+    at.setPosition(8);
+    QVERIFY(at.charFormat().fontItalic());
+    QCOMPARE(at.charFormat().fontPointSize(), 21.0);
+    at.setPosition(3);
+    QVERIFY(!at.charFormat().fontItalic());
+    // Cancelled: nothing changes.
+    w->setFontChooser([](QFont& font, QWidget*) {
+        font.setBold(true);
+        return false;
+    });
+    w->FormatFontClicked();
+    at.setPosition(8);
+    QVERIFY(at.charFormat().fontWeight() < QFont::Bold);
 }
 
 QTEST_MAIN(TestMailWindow)
