@@ -243,12 +243,14 @@ void FrmEmail::windowActivated()
 {
     if (m_warningShown || m_sending)
         return;
-    QCoreApplication::processEvents();
-    if (m_settings.flag(QStringLiteral("DoNotShow")))
-        return;
+    // Held from here on, so that an activation met while events run does
+    // not show a second warning.
     m_warningShown = true;
-    frmInetWarn warning(m_settings, this);
-    m_run(warning);
+    QCoreApplication::processEvents();
+    if (!m_settings.flag(QStringLiteral("DoNotShow"))) {
+        frmInetWarn warning(m_settings, this);
+        m_run(warning);
+    }
     m_warningShown = false;
 }
 

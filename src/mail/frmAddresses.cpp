@@ -98,6 +98,7 @@ void frmAddresses::buildLayout()
     groupLayout->addWidget(select);
     NewGroup = new QLineEdit(groups);
     NewGroup->setObjectName(QStringLiteral("NewGroup"));
+    NewGroup->setPlaceholderText(QStringLiteral("New group name"));
     groupLayout->addWidget(NewGroup);
     QPushButton* create = button(groups, "CreateGroup", QStringLiteral("Create/Add"));
     groupLayout->addWidget(create);
@@ -118,7 +119,10 @@ void frmAddresses::buildLayout()
     okCancel->addWidget(ok);
     okCancel->addWidget(cancel);
     layout->addLayout(okCancel, 3, 0, 1, 3);
-    resize(900, 520);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 2);
+    resize(980, 540);
 
     connect(filterAddress, &QLineEdit::textEdited, this,
             [this](const QString& text) { filterTyped(AddressBook::Column::EmailAddress, text); });
