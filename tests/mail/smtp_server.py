@@ -4,7 +4,7 @@ N.eml with its envelope in N.json. Prints "READY <port>" once it listens.
 
 Options: --cert, --key (the server certificate), --user, --password,
 --out (folder), --mode normal | drop (hangs up once the mail text has
-started) | plain (no TLS offered)."""
+started) | plain (no TLS offered) | smtps (TLS from the first byte)."""
 import argparse
 import json
 import os
@@ -63,13 +63,16 @@ def main():
         return AuthResult(success=ok, handled=False)
 
     kwargs = dict(authenticator=authenticate, auth_required=True)
-    if args.mode != "plain":
+    if args.mode == "plain":
+        kwargs.update(auth_require_tls=False)
+    else:
         import ssl
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
-        kwargs.update(tls_context=context, require_starttls=True, auth_require_tls=True)
-    else:
-        kwargs.update(auth_require_tls=False)
+        if args.mode == "smtps":
+            kwargs.update(ssl_context=context, auth_require_tls=False)
+        else:
+            kwargs.update(tls_context=context, require_starttls=True, auth_require_tls=True)
 
     class TestController(Controller):
         def factory(self):

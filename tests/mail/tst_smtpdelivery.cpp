@@ -33,6 +33,7 @@ private slots:
     void serverThatHangsUp();
     void untrustedCertificateIsRefused();
     void loginWithoutTlsIsRefused();
+    void sendsOverSmtps();
 
 private:
     SmtpJob job(const SmtpTestServer& server) const;
@@ -185,6 +186,19 @@ void TestSmtpDelivery::loginWithoutTlsIsRefused()
     QCOMPARE(messages.count(), 1);
     QVERIFY(messages.last().startsWith(QLatin1String("Email Error = ")));
     QCOMPARE(plain.received(), 0);
+}
+
+void TestSmtpDelivery::sendsOverSmtps()
+{
+    SmtpTestServer smtps(QStringLiteral("smtps"));
+    QVERIFY(smtps.start());
+    RecordingMessages messages;
+    MailDelivery delivery(messages);
+    SmtpJob secure = job(smtps);
+    secure.server = QStringLiteral("smtps://") + smtps.server();
+    QVERIFY(delivery.deliver(secure));
+    QCOMPARE(messages.texts(), QStringList{QLatin1String(MailDelivery::kSentMessage)});
+    QCOMPARE(smtps.received(), 1);
 }
 
 QTEST_MAIN(TestSmtpDelivery)
