@@ -4,6 +4,10 @@
 #include "core/SingleInstance.h"
 #include "printing/DefaultPrinter.h"
 #include "printing/frmPrint.h"
+#include "core/settings/SettingsStore.h"
+#include "core/settings/SecretServicePasswordStore.h"
+#include "core/SingleInstance.h"
+#include "mail/FrmEmail.h"
 #include "viewer/LumivoViewer.h"
 #include "viewer/ViewerMenus.h"
 #include "widgets/MessageBoxMessages.h"
@@ -37,6 +41,8 @@ int main(int argc, char* argv[])
     PrinterChoice printers;
     viewer.menus().setWindowRunner(ViewerMenus::Window::Print, [&](QWidget* mainWindow) {
         frmPrint window(state, settings, paths, messages, printers, mainWindow);
+    viewer.menus().setWindowRunner(ViewerMenus::Window::Email, [&](QWidget* mainWindow) {
+        FrmEmail window(state, settings, paths, messages, SecretServicePasswordStore::program(), mainWindow);
         window.exec();
     });
     viewer.show();

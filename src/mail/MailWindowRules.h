@@ -1,0 +1,58 @@
+#pragma once
+
+#include "mail/MailDraft.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+struct MailServerSettings;
+
+// The decisions of the mail window, apart from its widgets.
+namespace MailWindowRules {
+
+inline constexpr const char* kDefaultSubject = "Pictures from Lumivo User";
+inline constexpr const char* kEmptyToMessage =
+    "Please enter at least one address in the To field (or pick one with the TO button).";
+
+// The sender combo's entries: "Name <address>" or the address alone for the
+// first (even when empty); the alternative only when it has an address or a name.
+QStringList senderChoices(const QString& emailFrom, const QString& emailName, const QString& altFrom,
+                          const QString& altName);
+// The typed subject, or the default one.
+QString subjectFor(const QString& typed);
+// The chosen sender, or the default sender when the combo is empty.
+QString senderFor(const QString& typed, const QString& defaultSender);
+// The blind copies: with sendItToMe the sender is added.
+QString blindCopiesFor(const QString& bcc, bool sendItToMe, const QString& sender);
+// The inline send's server: the in-house server when the combo's text
+// contains the in-house sender (exact case).
+QString inlineServerFor(const QString& fromText, const MailServerSettings& servers);
+
+// A recipient field after the address book: the book's list is appended
+// after a ","; an empty list (Cancel, or OK with nothing chosen) leaves
+// the field as it was.
+QString appendRecipients(const QString& field, const QString& chosen);
+// The caption text the editor hands back, without one trailing CR LF.
+QString captionText(const QString& editorText);
+// The caption HTML as the editor loads it.
+QString captionDocument(const QString& captionHtml);
+
+// Empty when the mail can go: a To address, every address well formed;
+// else the message for the user.
+QString checkRecipients(const QString& to, const QString& cc, const QString& bcc);
+// The envelope: every To, CC and BCC address, each once.
+QList<QByteArray> envelopeRecipients(const QString& to, const QString& cc, const QString& bcc);
+// The envelope sender address of a sender text.
+QByteArray envelopeSender(const QString& sender);
+
+// The window's rows from the e-mail queue: one per non-empty entry, with
+// the captions of the same index.
+QList<MailPicture> rowsFromQueue(const AppState& state);
+// Keeps the captions for the next opening, by picture: entry i of the
+// caption arrays gets the captions of the row showing queue entry i.
+void storeCaptions(AppState& state, const QList<MailPicture>& rows);
+
+} // namespace MailWindowRules
