@@ -3,6 +3,8 @@
 #include "core/SettingsStore.h"
 #include "core/SingleInstance.h"
 #include "viewer/LumivoViewer.h"
+#include "viewer/ViewerMenus.h"
+#include "webalbum/CreateWebPage.h"
 #include "widgets/MessageBoxMessages.h"
 
 #include <QApplication>
@@ -30,6 +32,10 @@ int main(int argc, char* argv[])
     AppState state;
     SettingsStore settings(paths.settingsFile());
     LumivoViewer viewer(state, settings, paths, messages);
+    viewer.menus().setWindowRunner(ViewerMenus::Window::WebPage, [&](QWidget* mainWindow) {
+        CreateWebPage window(state, settings, paths, messages, mainWindow);
+        window.exec();
+    });
     viewer.show();
     return QApplication::exec();
 }
