@@ -1,6 +1,7 @@
 #include "AlbumFixture.h"
 
 #include "picking/PickerHarness.h"
+#include "support/ExifFixture.h"
 #include "webalbum/AlbumListModel.h"
 #include "webalbum/AlbumPageGenerator.h"
 #include "webalbum/AlbumWindowRules.h"
@@ -256,6 +257,12 @@ void TestCreateWebPage::turningTurnsAllThreeVersions()
     const QString low = AlbumFixture::webCopies(folder, QStringLiteral("t"), 3);
     QVERIFY(QFile::rename(QDir(folder).filePath("tMR.jpg"), QDir(folder).filePath("tMR.JPG")));
     const QStringList versions = {low, QDir(folder).filePath("tMR.JPG"), QDir(folder).filePath("tHR.jpg")};
+    ExifFixture::Fields camera;
+    camera.dateTimeOriginal = QStringLiteral("2004:07:14 18:30:00");
+    camera.make = QStringLiteral("Lumivo Camera");
+    camera.iptcCaption = QStringLiteral("Harbour");
+    QString exifError;
+    QVERIFY2(ExifFixture::write(versions.at(1), camera, &exifError), qPrintable(exifError));
     QList<QSize> sizes;
     for (const QString& version : versions)
         sizes.append(QImageReader(version).size());
@@ -274,6 +281,12 @@ void TestCreateWebPage::turningTurnsAllThreeVersions()
         QVERIFY2(TestPictures::near(corners.at(right ? 1 : 2), black), qPrintable(versions.at(i)));
         QVERIFY(!TestPictures::near(corners.at(0), black) || !TestPictures::near(corners.at(3), black));
     }
+    // The metadata stays with the turned file.
+    const ExifFixture::Fields kept = ExifFixture::read(versions.at(1));
+    QCOMPARE(kept.dateTimeOriginal, camera.dateTimeOriginal);
+    QCOMPARE(kept.make, camera.make);
+    QCOMPARE(kept.iptcCaption, camera.iptcCaption);
+    QVERIFY(kept.orientation == 0 || kept.orientation == 1);
     QCOMPARE(w.window->panel().preview()->picture().size(), sizes.at(0).transposed());
     // The list is not changed.
     QCOMPARE(w.window->album().rowCount(), 1);
