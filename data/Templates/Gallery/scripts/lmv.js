@@ -34,7 +34,13 @@ function viewerPicturePath(search) {
     }
     var parts = path.split("/");
     for (var i = 0; i < parts.length; i++) {
-        if (decodeURIComponent(parts[i]) === "..") {
+        var part;
+        try {
+            part = decodeURIComponent(parts[i]);
+        } catch (e) {
+            return "";
+        }
+        if (part === "..") {
             return "";
         }
     }
