@@ -99,6 +99,8 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
 {
     // Everything that can be checked is checked before the first file is written.
     const QString name = pageName(request.pageName);
+    if (request.outputFolder.trimmed().isEmpty())
+        return refusal(tr("Please choose an output folder for the web page."));
     if (!isPlainName(request.pageName))
         return refusal(tr("The page name \"%1\" cannot be used: give a plain name, without \"..\" or a folder.")
                            .arg(request.pageName));

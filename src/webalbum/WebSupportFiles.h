@@ -21,11 +21,10 @@ QString resolveIgnoringCase(const QString& folder, const QString& relativePath);
 QStringList existingSupportFiles(const QString& templateFolder);
 
 // Copies each support file of the template folder that exists to the
-// output folder,
-// under the relative path it has in the template folder (its folders
-// created as needed), replacing what is there. A support file the template
-// lacks is passed over. Gives what
-// failed, one text each. Files of protectedFiles are never replaced.
+// output folder, under the relative path it has in the template folder (its
+// folders created as needed), replacing what is there; a support file the
+// template lacks is passed over. Files of protectedFiles are never replaced.
+// Gives what failed, one text each.
 QStringList CopyWebSupportFiles(const QString& outputFolder, const QString& templateFolder,
                                 const QStringList& protectedFiles);
 

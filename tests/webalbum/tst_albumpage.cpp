@@ -518,6 +518,12 @@ void TestAlbumPage::outputFolderThatCannotBeCreated()
     QVERIFY(result.refused);
     QVERIFY2(result.message().contains(QDir::toNativeSeparators(r.outputFolder)), qPrintable(result.message()));
     QCOMPARE(TestPictures::readFile(path(QStringLiteral("blocked"))), QByteArray("a file, not a folder"));
+
+    // No output folder at all: nothing goes to the working folder.
+    const QStringList here = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    r.outputFolder.clear();
+    QVERIFY(AlbumPageGenerator(m_program).generate(r).refused);
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), here);
 }
 
 void TestAlbumPage::templateThatIsAlsoThePage()
