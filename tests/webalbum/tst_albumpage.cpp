@@ -3,7 +3,9 @@
 #include "core/AppPaths.h"
 #include "support/FileSizeLimit.h"
 #include "webalbum/AlbumPageGenerator.h"
+#include "webalbum/AlbumTemplate.h"
 #include "webalbum/LMVCode.h"
+#include "webalbum/WebSupportFiles.h"
 
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ private slots:
     void templateFolderFilesAreNeverReplaced();
     void fullDiskWritesNoPageAndLosesNothing();
     void installedBlankTemplate();
+    void firstStartInstallsTheTemplates();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -617,6 +620,27 @@ void TestAlbumPage::installedBlankTemplate()
     QVERIFY(page.contains(QStringLiteral("scripts/lmv.js")));
     // The installed script defines the function the links call.
     QVERIFY(TestPictures::readFile(path(QStringLiteral("out/scripts/lmv.js"))).contains("function openWindowPhoto("));
+}
+
+void TestAlbumPage::firstStartInstallsTheTemplates()
+{
+    const AppPaths paths(path(QStringLiteral("fresh")), path(QStringLiteral("fresh/Lumivo.conf")),
+                         AppPaths::installedDataFolder());
+    QString error;
+    QVERIFY2(InstallProgramFiles(paths, &error), qPrintable(error));
+    const QStringList installed = filesUnder(paths.programFile(QStringLiteral("Templates")));
+    for (const char* file : {"lmv.js", "Style_Sheet.css", "Blank/Template.html", "Blank/view_image.html",
+                             "Gallery/Template.html", "Gallery/scripts/Style_Sheet.css", "Gallery/images/bg-stripe.gif"})
+        QVERIFY2(installed.contains(QLatin1String(file)), file);
+    // Every installed template can be used as it is.
+    for (const char* name : {"Blank", "Gallery"}) {
+        AlbumTemplate albumTemplate;
+        QVERIFY2(albumTemplate.load(paths.programFile(QStringLiteral("Templates/%1/Template.html").arg(QLatin1String(name))),
+                                    &error),
+                 qPrintable(error));
+        QCOMPARE(WebSupportFiles::existingSupportFiles(paths.programFile(QStringLiteral("Templates/") + QLatin1String(name))).size(),
+                 WebSupportFiles::supportFiles().size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlbumPage)
