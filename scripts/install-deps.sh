@@ -13,6 +13,7 @@ packages=(
   cups printer-driver-cups-pdf sane-utils libsane1 python3-aiosmtpd openssl
   imagemagick poppler-utils libjpeg-turbo-progs libvips-tools
   curl
+  chromium
 )
 
 wanted=()

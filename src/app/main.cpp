@@ -10,6 +10,7 @@
 #include "mail/FrmEmail.h"
 #include "viewer/LumivoViewer.h"
 #include "viewer/ViewerMenus.h"
+#include "webalbum/CreateWebPage.h"
 #include "widgets/MessageBoxMessages.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ int main(int argc, char* argv[])
         frmPrint window(state, settings, paths, messages, printers, mainWindow);
     viewer.menus().setWindowRunner(ViewerMenus::Window::Email, [&](QWidget* mainWindow) {
         FrmEmail window(state, settings, paths, messages, SecretServicePasswordStore::program(), mainWindow);
+    viewer.menus().setWindowRunner(ViewerMenus::Window::WebPage, [&](QWidget* mainWindow) {
+        CreateWebPage window(state, settings, paths, messages, mainWindow);
         window.exec();
     });
     viewer.show();

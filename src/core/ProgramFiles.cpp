@@ -58,6 +58,11 @@ bool CopyMissingFiles(const QString& sourceFolder, const QString& targetFolder, 
 
 bool InstallProgramFiles(const AppPaths& paths, QString* errorText)
 {
-    return CopyMissingFiles(QDir(paths.dataFolder()).filePath(QStringLiteral("images")), paths.imagesFolder(),
-                            errorText);
+    if (!CopyMissingFiles(QDir(paths.dataFolder()).filePath(QStringLiteral("images")), paths.imagesFolder(),
+                          errorText))
+        return false;
+    // The web album templates; the user may change them or add his own.
+    const QString templates = QDir(paths.dataFolder()).filePath(QStringLiteral("Templates"));
+    return !QFileInfo::exists(templates)
+        || CopyMissingFiles(templates, paths.programFile(QStringLiteral("Templates")), errorText);
 }

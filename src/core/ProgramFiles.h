@@ -6,7 +6,8 @@ class AppPaths;
 
 // Puts the installed files the user may change into the program folder on
 // first start: the command-bar pictures of the data folder's "images" folder
-// go to the program folder's "images" folder. Only missing files are copied;
+// go to the program folder's "images" folder, the web album templates of its
+// "Templates" folder to the program folder's "Templates". Only missing files are copied;
 // a file already there, changed by the user or not, is never replaced.
 // Gives false with the reason when a file could not be copied or the
 // installed folder is missing; files copied before the failure stay.
