@@ -2,6 +2,9 @@
 #include "core/AppState.h"
 #include "core/SettingsStore.h"
 #include "core/SingleInstance.h"
+#include "intake/RenamePics.h"
+#include "intake/frmTransferPics.h"
+#include "viewer/ViewerMenus.h"
 #include "viewer/LumivoViewer.h"
 #include "widgets/MessageBoxMessages.h"
 
@@ -30,6 +33,14 @@ int main(int argc, char* argv[])
     AppState state;
     SettingsStore settings(paths.settingsFile());
     LumivoViewer viewer(state, settings, paths, messages);
+    viewer.menus().setWindowRunner(ViewerMenus::Window::Transfer, [&](QWidget* mainWindow) {
+        frmTransferPics window(state, settings, messages, mainWindow);
+        window.exec();
+    });
+    viewer.menus().setWindowRunner(ViewerMenus::Window::RenamePictures, [&](QWidget* mainWindow) {
+        RenamePics window(settings, paths, messages, mainWindow);
+        window.exec();
+    });
     viewer.show();
     return QApplication::exec();
 }

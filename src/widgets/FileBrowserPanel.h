@@ -178,6 +178,9 @@ public:
     QString recentLocation() const { return m_recentLocation; }
     void setRecentLocation(const QString& location) { m_recentLocation = location; }
     QString previewPath() const { return m_previewPath; }
+    // Makes the file the preview path and shows it in the preview (read
+    // again from the disk, also when it is shown already).
+    void previewFile(const QString& path);
     // True while the preview picture is being read.
     bool previewLoading() const;
 
