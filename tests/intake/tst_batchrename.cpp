@@ -139,11 +139,16 @@ private slots:
         const QString locked = f.file(QStringLiteral("locked/b.jpg"), "b");
         const QString missing = f.path(QStringLiteral("pics/gone.jpg"));
         const QString c = f.file(QStringLiteral("pics/c.jpg"), "c");
-        Immutable protection;
+        WriteProtection protection(f.dir.path());
         if (!protection.protect(f.path(QStringLiteral("locked"))))
-            QSKIP(Immutable::kUnsupported);
+            QSKIP(WriteProtection::kUnsupported);
+        protection.allowWriting(f.path(QStringLiteral("pics")));
 
-        const QList<RowResult> results = BatchRename::rename({a, locked, missing, c, a}, QStringLiteral("P"), {});
+        QList<RowResult> results;
+        {
+            const WriteProtection::ActingAsNobody acting(protection);
+            results = BatchRename::rename({a, locked, missing, c, a}, QStringLiteral("P"), {});
+        }
         QCOMPARE(results[0].status, RowResult::Status::Renamed);
         QCOMPARE(results[1].status, RowResult::Status::Failed);
         QCOMPARE(results[2].status, RowResult::Status::Failed);

@@ -184,16 +184,18 @@ private slots:
         CardFixture f;
         const QString card = f.folder(QStringLiteral("card"));
         const QStringList sources{f.jpeg(QStringLiteral("card/a.jpg"), 1), f.jpeg(QStringLiteral("card/b.jpg"), 2)};
-        Immutable protection;
-        for (const QString& source : sources) {
-            if (!protection.protect(source))
-                QSKIP(Immutable::kUnsupported);
-        }
-        const QString destination = f.path(QStringLiteral("dest"));
+        const QString destination = f.folder(QStringLiteral("dest"));
+        WriteProtection protection(f.dir.path());
+        if (!protection.protect(card))
+            QSKIP(WriteProtection::kUnsupported);
+        protection.allowWriting(destination);
         storeChoices(f, card, destination, true, false, QString(), false, true);
 
         frmTransferPics window(f.state, *f.settings, f.messages);
-        QVERIFY(runTransfer(window));
+        {
+            const WriteProtection::ActingAsNobody acting(protection);
+            QVERIFY(runTransfer(window));
+        }
 
         QCOMPARE(f.messages.count(), 0);
         for (const QString& source : sources)
@@ -209,14 +211,17 @@ private slots:
         const QString card = f.folder(QStringLiteral("card"));
         const QStringList sources{f.jpeg(QStringLiteral("card/a.jpg"), 1), f.jpeg(QStringLiteral("card/b.jpg"), 2)};
         const QString destination = f.folder(QStringLiteral("dest"));
-        Immutable protection;
+        WriteProtection protection(f.dir.path());
         if (!protection.protect(destination))
-            QSKIP(Immutable::kUnsupported);
+            QSKIP(WriteProtection::kUnsupported);
         storeChoices(f, card, destination, true, false, QString(), false, true);
         f.state.setPictures({QStringLiteral("/old.jpg")});
 
         frmTransferPics window(f.state, *f.settings, f.messages);
-        QVERIFY(runTransfer(window));
+        {
+            const WriteProtection::ActingAsNobody acting(protection);
+            QVERIFY(runTransfer(window));
+        }
 
         QCOMPARE(f.messages.count(), 1);
         for (const QString& source : sources) {
