@@ -6,7 +6,9 @@
 //
 // The card is made when it is missing (files of random bytes named like a
 // camera's, IMG_0001.JPG ...). The two are measured in turns, in the same
-// process run, after one warm-up of each, each into a fresh empty folder.
+// process run, after one warm-up of each, each into a fresh empty folder
+// after the earlier copies were removed and the disk synced, with the order
+// changing every round.
 // Prints on standard output
 //   ratio=R ours_ms=A cp_ms=B
 // with the medians A and B and R = A / B.
@@ -93,14 +95,28 @@ int main(int argc, char* argv[])
     const QString ours = scratch + QStringLiteral("/ours");
     const QString theirs = scratch + QStringLiteral("/cp");
     std::vector<double> oursMs, cpMs;
-    for (int round = 0; round <= rounds; ++round) {
+    // Every copy starts alike: no earlier copy on the disk or in the page
+    // cache's dirty pages, only the card.
+    const auto fresh = [&] {
         QDir(ours).removeRecursively();
         QDir(theirs).removeRecursively();
         QDir().mkpath(scratch);
         ::sync();
-        const double a = timeOurs(card, ours);
-        ::sync();
-        const double b = timeCp(card, theirs);
+    };
+    for (int round = 0; round <= rounds; ++round) {
+        double a = 0;
+        double b = 0;
+        if (round % 2 == 0) {
+            fresh();
+            a = timeOurs(card, ours);
+            fresh();
+            b = timeCp(card, theirs);
+        } else {
+            fresh();
+            b = timeCp(card, theirs);
+            fresh();
+            a = timeOurs(card, ours);
+        }
         if (a < 0 || b < 0)
             return 1;
         std::fprintf(stderr, "round %d: ours %.1f ms, cp -r %.1f ms\n", round, a, b);

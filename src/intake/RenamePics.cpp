@@ -95,7 +95,7 @@ void RenamePics::build()
     PicNames = named<QTableWidget>(this, "PicNames", 0, 2);
     PicNames->setHorizontalHeaderLabels({QStringLiteral("Picture"), QStringLiteral("Not renamed because")});
     PicNames->horizontalHeader()->setStretchLastSection(true);
-    PicNames->setColumnWidth(0, 200);
+    PicNames->setColumnWidth(0, 150);
     PicNames->setSelectionBehavior(QAbstractItemView::SelectRows);
     PicNames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PicNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
