@@ -138,6 +138,28 @@ private slots:
         QVERIFY(window.rowProblem(1).isEmpty());
     }
 
+    void doubleClickOnAFilePreviewsAndAddsIt()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString a = f.jpeg(QStringLiteral("pics/a.jpg"), 1);
+        f.jpeg(QStringLiteral("pics/b.jpg"), 2);
+        f.settings->setText(QStringLiteral("JPG"), QStringLiteral("1"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.panel().showFolder(folder));
+        QVERIFY(selectInView(window.panel(), {a}));
+        QAbstractItemView* view = window.panel().view();
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        QVERIFY(!selected.isEmpty());
+        const QPoint centre = view->visualRect(selected.first()).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(window.rowPaths(), QStringList({a}));
+        QCOMPARE(window.panel().previewPath(), a);
+    }
+
     void badBaseNameRenamesNothing()
     {
         CardFixture f;
