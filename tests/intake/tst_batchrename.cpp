@@ -121,6 +121,27 @@ private slots:
         QCOMPARE(namesIn(f.path(QStringLiteral("pics"))), QStringList({"a01.jpg", "a02.jpg"}));
     }
 
+    void renameThatCannotCompleteIsPutBack()
+    {
+        // Row 1 may take P-01.jpg only because row 3's file gives it up; the
+        // clash at row 2 is cancelled, so row 3 keeps it after all.
+        CardFixture f;
+        const QString fresh = f.file(QStringLiteral("pics/new.jpg"), "new");
+        const QString x = f.file(QStringLiteral("pics/x.jpg"), "x");
+        const QString first = f.file(QStringLiteral("pics/P-01.jpg"), "first");
+        f.file(QStringLiteral("pics/P-02.jpg"), "taken");
+        const QList<RowResult> results =
+            BatchRename::rename({fresh, x, first}, QStringLiteral("P-"), [](const QString&) { return false; });
+        QCOMPARE(results[0].status, RowResult::Status::Failed);
+        QVERIFY(results[0].error.contains(QStringLiteral("P-01.jpg")));
+        QCOMPARE(results[1].status, RowResult::Status::NotReached);
+        QCOMPARE(results[2].status, RowResult::Status::NotReached);
+        QCOMPARE(namesIn(f.path(QStringLiteral("pics"))), QStringList({"P-01.jpg", "P-02.jpg", "new.jpg", "x.jpg"}));
+        QCOMPARE(TestPictures::readFile(fresh), QByteArray("new"));
+        QCOMPARE(TestPictures::readFile(first), QByteArray("first"));
+        QCOMPARE(TestPictures::readFile(f.path(QStringLiteral("pics/P-02.jpg"))), QByteArray("taken"));
+    }
+
     void hundredthRowHasThreeDigits()
     {
         CardFixture f;
