@@ -8,6 +8,9 @@
 #include "core/settings/SecretServicePasswordStore.h"
 #include "core/SingleInstance.h"
 #include "mail/FrmEmail.h"
+#include "intake/RenamePics.h"
+#include "intake/frmTransferPics.h"
+#include "viewer/ViewerMenus.h"
 #include "viewer/LumivoViewer.h"
 #include "viewer/ViewerMenus.h"
 #include "webalbum/CreateWebPage.h"
@@ -46,6 +49,12 @@ int main(int argc, char* argv[])
         FrmEmail window(state, settings, paths, messages, SecretServicePasswordStore::program(), mainWindow);
     viewer.menus().setWindowRunner(ViewerMenus::Window::WebPage, [&](QWidget* mainWindow) {
         CreateWebPage window(state, settings, paths, messages, mainWindow);
+    viewer.menus().setWindowRunner(ViewerMenus::Window::Transfer, [&](QWidget* mainWindow) {
+        frmTransferPics window(state, settings, messages, mainWindow);
+        window.exec();
+    });
+    viewer.menus().setWindowRunner(ViewerMenus::Window::RenamePictures, [&](QWidget* mainWindow) {
+        RenamePics window(settings, paths, messages, mainWindow);
         window.exec();
     });
     viewer.show();

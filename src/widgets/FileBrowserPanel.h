@@ -180,6 +180,8 @@ public:
     QString previewPath() const { return m_previewPath; }
     // Previews the file as a selection of it would, for a host whose own
     // list chose it: it becomes the preview path.
+    // Makes the file the preview path and shows it in the preview (read
+    // again from the disk, also when it is shown already).
     void previewFile(const QString& path);
     // True while the preview picture is being read.
     bool previewLoading() const;

@@ -1,0 +1,249 @@
+#include "CardFixture.h"
+#include "WriteProtection.h"
+
+#include "intake/CardFileCopy.h"
+#include "intake/CardScan.h"
+#include "intake/CardTransfer.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList names(const QStringList& paths)
+{
+    QStringList result;
+    for (const QString& path : paths)
+        result.append(QFileInfo(path).fileName());
+    return result;
+}
+
+QStringList targetNames(const QList<CardCopyItem>& items)
+{
+    QStringList result;
+    for (const CardCopyItem& item : items)
+        result.append(QFileInfo(item.target).fileName());
+    return result;
+}
+
+} // namespace
+
+class TestCardTransfer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scanStartsAtSourceSortsEachLevelAndSkipsLoops()
+    {
+        CardFixture f;
+        const QString card = f.folder(QStringLiteral("card"));
+        f.folder(QStringLiteral("card/b"));
+        f.folder(QStringLiteral("card/A/z"));
+        f.folder(QStringLiteral("card/A/y"));
+        f.folder(QStringLiteral("card/.trash"));
+        f.jpeg(QStringLiteral("outside/o.jpg"));
+        QVERIFY(QFile::link(card, f.path(QStringLiteral("card/A/y/back"))));
+
+        const QStringList folders = CardScan::foldersBelow(card);
+        QCOMPARE(folders, QStringList({f.path(QStringLiteral("card/A")), f.path(QStringLiteral("card/A/y")),
+                                       f.path(QStringLiteral("card/A/z")), f.path(QStringLiteral("card/b"))}));
+        QVERIFY(CardScan::foldersBelow(f.path(QStringLiteral("missing"))).isEmpty());
+    }
+
+    void passesTakeTheirTypesInOrder()
+    {
+        CardFixture f;
+        f.jpeg(QStringLiteral("card/b.JPG"));
+        f.jpeg(QStringLiteral("card/a.jpg"));
+        f.jpeg(QStringLiteral("card/.hidden.jpg"));
+        f.folder(QStringLiteral("card/folder.jpg"));
+        f.tiff(QStringLiteral("card/c.tif"));
+        f.file(QStringLiteral("card/d.NEF"), "raw");
+        f.file(QStringLiteral("card/notes.txt"), "text");
+        f.jpeg(QStringLiteral("card/DCIM/100/x.jpg"));
+        f.jpeg(QStringLiteral("card/DCIM/101/W.JPG"));
+
+        CardTransferOptions options;
+        options.source = f.path(QStringLiteral("card"));
+        options.jpg = true;
+        options.tiff = true;
+        options.other = QStringLiteral("nef");
+        CardListing listing = CardTransfer::list(options);
+        QCOMPARE(listing.passes.size(), 3);
+        QCOMPARE(names(listing.passes[0].sources), QStringList({"a.jpg", "b.JPG"}));
+        QCOMPARE(names(listing.passes[1].sources), QStringList({"c.tif"}));
+        QCOMPARE(names(listing.passes[2].sources), QStringList({"d.NEF"}));
+        QCOMPARE(listing.passes[2].fileExtension, QStringLiteral("nef"));
+        QCOMPARE(CardTransfer::passCaption(listing.passes[0]), QStringLiteral("Copying 2 Jpg files"));
+
+        // Sub-folder mode: the JPEG files below the card, not those in it.
+        options.subFolders = true;
+        options.jpg = false;
+        listing = CardTransfer::list(options);
+        QCOMPARE(listing.folders, QStringList({f.path(QStringLiteral("card/DCIM")),
+                                               f.path(QStringLiteral("card/DCIM/100")),
+                                               f.path(QStringLiteral("card/DCIM/101")),
+                                               f.path(QStringLiteral("card/folder.jpg"))}));
+        QCOMPARE(listing.passes[0].sources, QStringList({f.path(QStringLiteral("card/DCIM/100/x.jpg")),
+                                                         f.path(QStringLiteral("card/DCIM/101/W.JPG"))}));
+        QCOMPARE(listing.subFolderFiles, listing.passes[0].sources);
+        QCOMPARE(listing.fileCount(), 4);
+    }
+
+    void planNamesAndClashes_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("existing");   // in the destination
+        QTest::addColumn<QStringList>("jpegs");
+        QTest::addColumn<QStringList>("tiffs");
+        QTest::addColumn<QList<bool>>("answers");    // OK = true
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("questions");
+
+        QTest::newRow("base, two types")
+            << "Pool-" << QStringList() << QStringList({"a.jpg", "b.jpg", "c.jpg"}) << QStringList({"d.tif", "e.tif"})
+            << QList<bool>() << QStringList({"Pool-01.jpg", "Pool-02.jpg", "Pool-03.jpg", "Pool-04.tif", "Pool-05.tif"})
+            << 0;
+        QTest::newRow("clash OK moves the numbering on")
+            << "Pool-" << QStringList({"Pool-01.jpg", "Pool-02.jpg"}) << QStringList({"a.jpg", "b.jpg", "c.jpg"})
+            << QStringList() << QList<bool>({true}) << QStringList({"Pool-03.jpg", "Pool-04.jpg", "Pool-05.jpg"}) << 1;
+        QTest::newRow("clash Cancel leaves the file out")
+            << "Pool-" << QStringList({"Pool-01.jpg"}) << QStringList({"a.jpg", "b.jpg"}) << QStringList()
+            << QList<bool>({false}) << QStringList({"Pool-02.jpg"}) << 1;
+        QTest::newRow("kept name clashing, third file")
+            << "" << QStringList({"IMG_0001.JPG"}) << QStringList({"A.JPG", "B.JPG", "IMG_0001.JPG"})
+            << QStringList() << QList<bool>({true}) << QStringList({"A.JPG", "B.JPG", "IMG_000104.jpg"}) << 1;
+        QTest::newRow("same name twice from the card")
+            << "" << QStringList() << QStringList({"x/IMG_1.JPG", "y/IMG_1.JPG"}) << QStringList()
+            << QList<bool>({true}) << QStringList({"IMG_1.JPG", "IMG_103.jpg"}) << 1;
+    }
+
+    void planNamesAndClashes()
+    {
+        QFETCH(QString, base);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, jpegs);
+        QFETCH(QStringList, tiffs);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, expected);
+        QFETCH(int, questions);
+        CardFixture f;
+        const QString destination = f.folder(QStringLiteral("dest"));
+        for (const QString& name : existing)
+            f.file(QStringLiteral("dest/") + name, "old");
+        CardTransferOptions options;
+        options.destination = destination;
+        options.baseName = base;
+        CardListing listing;
+        CardPass jpegPass{QStringLiteral("Jpg"), QStringLiteral("jpg"), {}};
+        for (const QString& name : jpegs)
+            jpegPass.sources.append(f.path(QStringLiteral("card/") + name));
+        CardPass tiffPass{QStringLiteral("Tif"), QStringLiteral("tif"), {}};
+        for (const QString& name : tiffs)
+            tiffPass.sources.append(f.path(QStringLiteral("card/") + name));
+        listing.passes = {jpegPass, tiffPass};
+
+        QStringList asked;
+        const QList<CardCopyItem> items = CardTransfer::plan(options, listing, [&](const QString& target) {
+            asked.append(CardTransfer::clashQuestion(target));
+            return answers.value(asked.size() - 1, true);
+        });
+        QCOMPARE(targetNames(items), expected);
+        QCOMPARE(asked.size(), questions);
+        if (questions > 0)
+            QVERIFY(asked.first().endsWith(QStringLiteral(" Already Exists... Ok to Continue at the end.")));
+    }
+
+    void hundredthFileHasThreeDigits()
+    {
+        CardFixture f;
+        CardTransferOptions options;
+        options.destination = f.folder(QStringLiteral("dest"));
+        options.baseName = QStringLiteral("Pool-");
+        CardPass pass{QStringLiteral("Jpg"), QStringLiteral("jpg"), {}};
+        for (int i = 0; i < 100; ++i)
+            pass.sources.append(f.path(QStringLiteral("card/%1.jpg").arg(i)));
+        CardListing listing;
+        listing.passes = {pass};
+        const QList<CardCopyItem> items = CardTransfer::plan(options, listing, {});
+        QCOMPARE(QFileInfo(items.at(98).target).fileName(), QStringLiteral("Pool-99.jpg"));
+        QCOMPARE(QFileInfo(items.at(99).target).fileName(), QStringLiteral("Pool-100.jpg"));
+    }
+
+    void copyKeepsBytesAndDateAndNeverReplaces()
+    {
+        CardFixture f;
+        const QString source = f.jpeg(QStringLiteral("card/a.jpg"), 3);
+        const QDateTime date(QDate(2004, 7, 1), QTime(12, 0), Qt::UTC);
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(date, QFileDevice::FileModificationTime));
+        }
+        const QString target = f.path(QStringLiteral("dest/a.jpg"));
+        f.folder(QStringLiteral("dest"));
+        CardCopyResult result = copyCardFile(source, target, false);
+        QCOMPARE(result.outcome, CardCopyResult::Outcome::Copied);
+        QCOMPARE(TestPictures::readFile(target), TestPictures::readFile(source));
+        QCOMPARE(QFileInfo(target).lastModified().toUTC(), date);
+        QCOMPARE(QDir(f.path(QStringLiteral("dest"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"a.jpg"}));
+
+        const QString other = f.jpeg(QStringLiteral("card/b.jpg"), 9);
+        result = copyCardFile(other, target, true);
+        QCOMPARE(result.outcome, CardCopyResult::Outcome::TargetExists);
+        QCOMPARE(TestPictures::readFile(target), TestPictures::readFile(source));
+        QVERIFY(QFile::exists(other));
+
+        result = copyCardFile(other, f.path(QStringLiteral("dest/b.jpg")), true);
+        QCOMPARE(result.outcome, CardCopyResult::Outcome::Moved);
+        QVERIFY(!QFile::exists(other));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("dest/b.jpg"))));
+
+        result = copyCardFile(f.path(QStringLiteral("card/missing.jpg")), f.path(QStringLiteral("dest/m.jpg")), false);
+        QCOMPARE(result.outcome, CardCopyResult::Outcome::Failed);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("dest/m.jpg"))));
+    }
+
+    void badNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "Pool-" << "nef" << false;
+        QTest::newRow("separator in base") << "../Pool" << "" << true;
+        QTest::newRow("separator in other") << "" << "x/../y" << true;
+        QTest::newRow("other with a dot") << "" << ".nef" << true;
+        QTest::newRow("too long") << QString(300, QLatin1Char('p')) << "" << true;
+    }
+
+    void badNamesAreRefused()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, other);
+        QFETCH(bool, refused);
+        CardTransferOptions options;
+        options.baseName = base;
+        options.other = other;
+        QCOMPARE(!CardTransfer::nameProblem(options).isEmpty(), refused);
+    }
+
+    void finishSortsAndCountsOnlyWithDisplay()
+    {
+        AppState state;
+        state.setPictures({QStringLiteral("/old.jpg")});
+        CardTransferOutcome outcome;
+        outcome.transferred = {QStringLiteral("/d/b.tif"), QStringLiteral("/d/C.jpg"), QStringLiteral("/d/a.jpg")};
+        CardTransfer::finish(state, outcome, true);
+        QCOMPARE(state.PictureList, QStringList({"/d/a.jpg", "/d/b.tif", "/d/C.jpg"}));
+        QCOMPARE(state.PictureCount, 3);
+        CardTransfer::finish(state, outcome, false);
+        QCOMPARE(state.PictureList.size(), 3);
+        QCOMPARE(state.PictureCount, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardTransfer)
+#include "tst_cardtransfer.moc"

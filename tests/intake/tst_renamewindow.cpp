@@ -1,0 +1,226 @@
+#include "CardFixture.h"
+
+#include "intake/RenamePics.h"
+#include "widgets/FileBrowserPanel.h"
+#include "widgets/ImageView.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Waits until the folder view lists the files, then selects them as a click would.
+bool selectInView(FileBrowserPanel& panel, const QStringList& paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        panel.selectPaths(paths);
+        if (panel.selectedPaths().size() == paths.size())
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestRenameWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensAtTheParentOfTheLastFolderWithItsPatterns_data()
+    {
+        QTest::addColumn<QString>("jpg");
+        QTest::addColumn<QString>("gif");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("none") << "0" << "0" << "*.lnk";
+        QTest::newRow("Gif alone") << "0" << "1" << "*.lnk  *.GIF *.GIF";
+        QTest::newRow("both") << "1" << "1" << "*.Jpg *.GIF";
+    }
+
+    void opensAtTheParentOfTheLastFolderWithItsPatterns()
+    {
+        QFETCH(QString, jpg);
+        QFETCH(QString, gif);
+        QFETCH(QString, pattern);
+        CardFixture f;
+        f.folder(QStringLiteral("pics/2004"));
+        f.settings->setText(QStringLiteral("RecentCWP"), f.path(QStringLiteral("pics/2004")));
+        f.settings->setText(QStringLiteral("JPG"), jpg);
+        f.settings->setText(QStringLiteral("GIF"), gif);
+        RenamePics window(*f.settings, f.paths, f.messages);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Select and Rename Images"));
+        QCOMPARE(window.panel().currentFolder(), f.path(QStringLiteral("pics")));
+        QCOMPARE(window.panel().fileExts(), pattern);
+        QCOMPARE(window.PicNames->rowCount(), 0);
+        QVERIFY(!window.panel().buttonShown(FileBrowserPanel::PlayLists));
+        QVERIFY(window.panel().buttonShown(FileBrowserPanel::Recent));
+        QCOMPARE(f.messages.count(), 0);
+    }
+
+    void renamesInRowOrderEvenAfterAFolderChange()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString a = f.jpeg(QStringLiteral("pics/a.jpg"), 1);
+        const QString b = f.jpeg(QStringLiteral("pics/b.jpg"), 2);
+        const QString c = f.jpeg(QStringLiteral("pics/c.jpg"), 3);
+        const QByteArray cBytes = TestPictures::readFile(c);
+        f.settings->setText(QStringLiteral("JPG"), QStringLiteral("1"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(window.panel().showFolder(folder));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), QStringList({a, b, c}));
+        // c to the top.
+        window.PicNames->setCurrentCell(2, 0);
+        QTest::mouseClick(window.MoveUp, Qt::LeftButton);
+        QTest::mouseClick(window.MoveUp, Qt::LeftButton);
+        QTest::mouseClick(window.MoveUp, Qt::LeftButton);   // on row 1: nothing
+        QCOMPARE(window.rowPaths(), QStringList({c, a, b}));
+        QCOMPARE(window.PicNames->currentRow(), 0);
+        // The user walks elsewhere before OK.
+        const QString elsewhere = f.folder(QStringLiteral("other"));
+        QVERIFY(window.panel().showFolder(elsewhere));
+        window.BaseName->setText(QStringLiteral("Pool-"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+
+        QCOMPARE(namesIn(folder), QStringList({"Pool-01.jpg", "Pool-02.jpg", "Pool-03.jpg"}));
+        QCOMPARE(TestPictures::readFile(folder + QStringLiteral("/Pool-01.jpg")), cBytes);
+        QVERIFY(namesIn(elsewhere).isEmpty());
+        QCOMPARE(window.PicNames->rowCount(), 0);
+        QVERIFY(window.isVisible());
+        QCOMPARE(f.messages.count(), 0);
+        QCOMPARE(f.settings->text(QStringLiteral("RecentCWP")), elsewhere);
+        QCOMPARE(f.settings->text(QStringLiteral("ShellFolder")), elsewhere);
+        QCOMPARE(f.settings->text(QStringLiteral("JPG")), QStringLiteral("1"));
+        QCOMPARE(f.settings->text(QStringLiteral("GIF")), QStringLiteral("0"));
+    }
+
+    void clashCancelAndFailedRowsStayWithTheirReason()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString a = f.jpeg(QStringLiteral("pics/a.jpg"), 1);
+        const QString b = f.jpeg(QStringLiteral("pics/b.jpg"), 2);
+        const QString c = f.jpeg(QStringLiteral("pics/c.jpg"), 3);
+        f.file(QStringLiteral("pics/P03.jpg"), "taken");
+        f.settings->setText(QStringLiteral("JPG"), QStringLiteral("1"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(window.panel().showFolder(folder));
+        QVERIFY(selectInView(window.panel(), {a, b, c}));
+        QTest::mouseClick(window.Add, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), QStringList({a, b, c}));
+        QVERIFY(QFile::remove(b));   // gone before OK
+        f.messages.queueAnswer(Messages::Answer::Cancel);
+        window.BaseName->setText(QStringLiteral("P"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+
+        // Row 1 renamed; row 2 failed (the file is gone); row 3 cancelled at its clash.
+        QCOMPARE(f.messages.count(), 2);
+        QCOMPARE(f.messages.texts().at(0), folder + QStringLiteral("/P03.jpg Already Exists... Ok to Continue at the end."));
+        QVERIFY(f.messages.texts().at(1).contains(QStringLiteral("could not be renamed")));
+        QCOMPARE(namesIn(folder), QStringList({"P01.jpg", "P03.jpg", "c.jpg"}));
+        QCOMPARE(window.rowPaths(), QStringList({b, c}));
+        QVERIFY(!window.rowProblem(0).isEmpty());
+        QVERIFY(window.rowProblem(1).isEmpty());
+    }
+
+    void doubleClickOnAFilePreviewsAndAddsIt()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString a = f.jpeg(QStringLiteral("pics/a.jpg"), 1);
+        f.jpeg(QStringLiteral("pics/b.jpg"), 2);
+        f.settings->setText(QStringLiteral("JPG"), QStringLiteral("1"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.panel().showFolder(folder));
+        QVERIFY(selectInView(window.panel(), {a}));
+        QAbstractItemView* view = window.panel().view();
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        QVERIFY(!selected.isEmpty());
+        const QPoint centre = view->visualRect(selected.first()).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(window.rowPaths(), QStringList({a}));
+        QCOMPARE(window.panel().previewPath(), a);
+    }
+
+    void badBaseNameRenamesNothing()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        f.jpeg(QStringLiteral("pics/a.jpg"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral("../up"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(namesIn(folder), QStringList({"a.jpg"}));
+        QCOMPARE(window.PicNames->rowCount(), 1);
+    }
+
+    void removeSelectedAndRemoveAll()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        for (int i = 1; i <= 5; ++i)
+            f.jpeg(QStringLiteral("pics/%1.jpg").arg(i), i);
+        RenamePics window(*f.settings, f.paths, f.messages);
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        QCOMPARE(window.PicNames->rowCount(), 5);
+        window.PicNames->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 1), true);
+        QTest::mouseClick(window.RemoveSelected, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), QStringList({folder + "/1.jpg", folder + "/5.jpg"}));
+        QTest::mouseClick(window.RemoveAll, Qt::LeftButton);
+        QCOMPARE(window.PicNames->rowCount(), 0);
+        QTest::mouseClick(window.RemoveSelected, Qt::LeftButton);
+        QCOMPARE(window.PicNames->rowCount(), 0);
+    }
+
+    void rotateTurnsThePreviewedRow()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString a = f.file(QStringLiteral("pics/a.jpg"), TestPictures::jpegBytes(TestPictures::quarters(64, 32)));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+
+        QTest::mouseClick(window.RotateLeft, Qt::LeftButton);   // nothing previewed yet
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(QImage(a).size(), QSize(64, 32));
+
+        window.PicNames->setCurrentCell(0, 0);
+        window.previewActiveRow();
+        QCOMPARE(window.panel().previewPath(), a);
+        QTest::mouseClick(window.RotateRight, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(QImage(a).size(), QSize(32, 64));
+        QTRY_COMPARE(window.panel().preview()->picture().size(), QSize(32, 64));
+        QCOMPARE(window.rowPaths(), QStringList({a}));
+    }
+};
+
+QTEST_MAIN(TestRenameWindow)
+#include "tst_renamewindow.moc"
