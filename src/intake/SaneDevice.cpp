@@ -5,7 +5,6 @@
 
 #include <sane/sane.h>
 
-#include <QByteArray>
 
 #include <poll.h>
 
@@ -119,6 +118,8 @@ ScanFrameFormat::Channels channelsOf(SANE_Frame frame)
     }
     return ScanFrameFormat::Channels::Gray;
 }
+
+const char* const kNoMemoryText = "There is not enough memory for the scanned page. Nothing was scanned.";
 
 QString failedText(SANE_Status status)
 {
@@ -293,8 +294,11 @@ SaneDevice::Page SaneDevice::scanPage(const Progress& progress, const std::atomi
         const int frames = threePass ? 3 : 1;
         const qint64 expected = format.frameBytes();
 
-        QByteArray data;
-        data.resize(expected > 0 ? qsizetype(expected) : kGrowStep);
+        ScanBuffer data(expected > 0 ? qsizetype(expected) : kGrowStep);
+        if (data.isNull()) {
+            page.error = QString::fromLatin1(kNoMemoryText);
+            return page;
+        }
         qsizetype filled = 0;
         const int fd = nonBlockingReads(handle);
         for (;;) {
@@ -302,11 +306,13 @@ SaneDevice::Page SaneDevice::scanPage(const Progress& progress, const std::atomi
                 return fail(SANE_STATUS_CANCELLED);
             if (fd >= 0 && !waitForData(fd))
                 continue;
-            if (filled == data.size())
-                data.resize(data.size() + kGrowStep);
+            if (filled == data.size() && !data.resize(std::max(data.size() + kGrowStep, data.size() / 2 * 3))) {
+                page.error = QString::fromLatin1(kNoMemoryText);
+                return page;
+            }
             const SANE_Int room = SANE_Int(std::min<qsizetype>(data.size() - filled, kMaxRead));
             SANE_Int length = 0;
-            status = sane_read(handle, reinterpret_cast<SANE_Byte*>(data.data() + filled), room, &length);
+            status = sane_read(handle, data.data() + filled, room, &length);
             if (status == SANE_STATUS_EOF)
                 break;
             if (status != SANE_STATUS_GOOD)
@@ -330,9 +336,9 @@ SaneDevice::Page SaneDevice::scanPage(const Progress& progress, const std::atomi
                              .arg(format.lines);
             return page;
         }
-        data.truncate(filled);
+        data.resize(filled);
         QString error;
-        if (!builder.addFrame(format, data, &error)) {
+        if (!builder.addFrame(format, std::move(data), &error)) {
             page.error = error;
             return page;
         }

@@ -1,5 +1,6 @@
 #include "intake/ScanImageBuilder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,7 +35,7 @@ qint64 neededBytesPerLine(const ScanFrameFormat& format, int samplesPerPixel)
 
 } // namespace
 
-bool ScanImageBuilder::addFrame(const ScanFrameFormat& format, const QByteArray& data, QString* error)
+bool ScanImageBuilder::addFrame(const ScanFrameFormat& format, ScanBuffer data, QString* error)
 {
     const bool rgb = format.channels == ScanFrameFormat::Channels::Rgb;
     const int samples = rgb ? 3 : 1;
@@ -56,7 +57,7 @@ bool ScanImageBuilder::addFrame(const ScanFrameFormat& format, const QByteArray&
     switch (format.channels) {
     case ScanFrameFormat::Channels::Gray:
     case ScanFrameFormat::Channels::Rgb:
-        return addSinglePass(format, data, lines);
+        return addSinglePass(format, std::move(data), lines);
     case ScanFrameFormat::Channels::Red:
         return addChannel(format, data, lines, 0, error);
     case ScanFrameFormat::Channels::Green:
@@ -67,18 +68,25 @@ bool ScanImageBuilder::addFrame(const ScanFrameFormat& format, const QByteArray&
     return false;
 }
 
-bool ScanImageBuilder::addSinglePass(const ScanFrameFormat& format, const QByteArray& data, int lines)
+bool ScanImageBuilder::addSinglePass(const ScanFrameFormat& format, ScanBuffer data, int lines)
 {
     const bool rgb = format.channels == ScanFrameFormat::Channels::Rgb;
+    const QImage::Format imageFormat = rgb ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
     const int width = format.pixelsPerLine;
-    const auto* source = reinterpret_cast<const uchar*>(data.constData());
-    m_image = QImage(width, lines, rgb ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    if (format.depth == 8) {
+        // The scanner's lines are the picture's lines: the picture takes
+        // over the data, which it frees when its last copy goes.
+        uchar* bytes = data.release();
+        m_image = QImage(bytes, width, lines, format.bytesPerLine, imageFormat, [](void* block) { std::free(block); },
+                         bytes);
+        return true;
+    }
+    const uchar* source = data.data();
+    m_image = QImage(width, lines, imageFormat);
     for (int y = 0; y < lines; ++y) {
         const uchar* line = source + qint64(y) * format.bytesPerLine;
         uchar* target = m_image.scanLine(y);
-        if (format.depth == 8) {
-            std::memcpy(target, line, size_t(width) * (rgb ? 3 : 1));
-        } else if (rgb) {
+        if (rgb) {
             for (int i = 0; i < width * 3; ++i)
                 target[i] = sampleAt(line, i, format.depth);
         } else {
@@ -92,7 +100,7 @@ bool ScanImageBuilder::addSinglePass(const ScanFrameFormat& format, const QByteA
     return true;
 }
 
-bool ScanImageBuilder::addChannel(const ScanFrameFormat& format, const QByteArray& data, int lines, int channel,
+bool ScanImageBuilder::addChannel(const ScanFrameFormat& format, const ScanBuffer& data, int lines, int channel,
                                   QString* error)
 {
     const int width = format.pixelsPerLine;
@@ -103,7 +111,7 @@ bool ScanImageBuilder::addChannel(const ScanFrameFormat& format, const QByteArra
         *error = QStringLiteral("The colour passes of the scanner differ in size.");
         return false;
     }
-    const auto* source = reinterpret_cast<const uchar*>(data.constData());
+    const uchar* source = data.data();
     for (int y = 0; y < lines; ++y) {
         const uchar* line = source + qint64(y) * format.bytesPerLine;
         uchar* target = m_image.scanLine(y) + channel;

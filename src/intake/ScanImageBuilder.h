@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "intake/ScanBuffer.h"
+
 #include <QImage>
 #include <QString>
 
@@ -27,14 +28,15 @@ struct ScanFrameFormat {
 class ScanImageBuilder {
 public:
     // Adds a frame. Gives false with *error when the data does not fit its
-    // format; a trailing part line is dropped.
-    bool addFrame(const ScanFrameFormat& format, const QByteArray& data, QString* error);
+    // format; a trailing part line is dropped. Grey and RGB frames of 8 bits
+    // become the picture without a copy: the picture keeps the data.
+    bool addFrame(const ScanFrameFormat& format, ScanBuffer data, QString* error);
     // The page so far; null before the first frame.
     const QImage& image() const { return m_image; }
 
 private:
-    bool addSinglePass(const ScanFrameFormat& format, const QByteArray& data, int lines);
-    bool addChannel(const ScanFrameFormat& format, const QByteArray& data, int lines, int channel,
+    bool addSinglePass(const ScanFrameFormat& format, ScanBuffer data, int lines);
+    bool addChannel(const ScanFrameFormat& format, const ScanBuffer& data, int lines, int channel,
                     QString* error);
 
     QImage m_image;

@@ -133,6 +133,9 @@ private slots:
             << "Color" << 127.0 << QRectF(QPointF(0, 0), QPointF(200, 100)) << QSize(1000, 500);
         QTest::newRow("colour 254 dpi, small") << "Color" << 254.0 << QRectF(QPointF(5, 5), QPointF(6, 7))
                                               << QSize(10, 20);
+        // Some megabytes: read into memory of the large kind.
+        QTest::newRow("colour 254 dpi, large") << "Color" << 254.0 << QRectF(QPointF(0, 0), QPointF(200, 100))
+                                              << QSize(2000, 1000);
     }
 
     void pageFollowsResolutionAndArea()
@@ -142,11 +145,13 @@ private slots:
         QFETCH(QRectF, area);
         QFETCH(QSize, size);
         set("mode", mode);
+        set("test-picture", QStringLiteral("Solid white"));
         setArea(area.left(), area.top(), area.right(), area.bottom());
         set("resolution", resolution);
         const SaneDevice::Page page = scan();
         QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
         QCOMPARE(page.image.size(), size);
+        QVERIFY(allPixels(page.image, qRgb(255, 255, 255)));
         QCOMPARE(page.image.format() == QImage::Format_Grayscale8, mode == QLatin1String("Gray"));
     }
 

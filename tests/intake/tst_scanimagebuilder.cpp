@@ -75,7 +75,7 @@ private slots:
 
         ScanImageBuilder builder;
         QString error;
-        QVERIFY2(builder.addFrame(frameFormat(Channels(channels), depth, width, bytesPerLine, lines), data, &error),
+        QVERIFY2(builder.addFrame(frameFormat(Channels(channels), depth, width, bytesPerLine, lines), ScanBuffer::fromBytes(data), &error),
                  qPrintable(error));
         const QImage& image = builder.image();
         QCOMPARE(image.width(), width);
@@ -88,9 +88,9 @@ private slots:
     {
         ScanImageBuilder builder;
         QString error;
-        QVERIFY(builder.addFrame(frameFormat(Channels::Red, 8, 2, 2, 1), QByteArray("\x10\x11", 2), &error));
-        QVERIFY(builder.addFrame(frameFormat(Channels::Green, 8, 2, 2, 1), QByteArray("\x20\x21", 2), &error));
-        QVERIFY(builder.addFrame(frameFormat(Channels::Blue, 8, 2, 2, 1), QByteArray("\x30\x31", 2), &error));
+        QVERIFY(builder.addFrame(frameFormat(Channels::Red, 8, 2, 2, 1), ScanBuffer::fromBytes(QByteArray("\x10\x11", 2)), &error));
+        QVERIFY(builder.addFrame(frameFormat(Channels::Green, 8, 2, 2, 1), ScanBuffer::fromBytes(QByteArray("\x20\x21", 2)), &error));
+        QVERIFY(builder.addFrame(frameFormat(Channels::Blue, 8, 2, 2, 1), ScanBuffer::fromBytes(QByteArray("\x30\x31", 2)), &error));
         QCOMPARE(builder.image().pixel(0, 0), qRgb(0x10, 0x20, 0x30));
         QCOMPARE(builder.image().pixel(1, 0), qRgb(0x11, 0x21, 0x31));
     }
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QByteArray, data);
         ScanImageBuilder builder;
         QString error;
-        QVERIFY(!builder.addFrame(frameFormat(Channels(channels), depth, width, bytesPerLine, -1), data, &error));
+        QVERIFY(!builder.addFrame(frameFormat(Channels(channels), depth, width, bytesPerLine, -1), ScanBuffer::fromBytes(data), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(builder.image().isNull());
     }
@@ -126,8 +126,8 @@ private slots:
     {
         ScanImageBuilder builder;
         QString error;
-        QVERIFY(builder.addFrame(frameFormat(Channels::Red, 8, 2, 2, 1), QByteArray(2, 0), &error));
-        QVERIFY(!builder.addFrame(frameFormat(Channels::Green, 8, 3, 3, 1), QByteArray(3, 0), &error));
+        QVERIFY(builder.addFrame(frameFormat(Channels::Red, 8, 2, 2, 1), ScanBuffer::fromBytes(QByteArray(2, 0)), &error));
+        QVERIFY(!builder.addFrame(frameFormat(Channels::Green, 8, 3, 3, 1), ScanBuffer::fromBytes(QByteArray(3, 0)), &error));
         QVERIFY(!error.isEmpty());
     }
 };
