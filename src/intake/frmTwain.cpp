@@ -170,6 +170,10 @@ void frmTwain::AcquireNoUi()
 
 void frmTwain::ShowUI()
 {
+    if (m_optionsDialog) {
+        m_optionsDialog->raise();
+        m_optionsDialog->activateWindow();
+    }
     m_settingsWanted = true;
     started();
     m_scanner->readOptions();
@@ -241,6 +245,9 @@ void frmTwain::onSourcesListed(const QList<ScanSource>& sources)
         if (name.isEmpty())
             return;
         m_chosen = name;
+        // The settings shown belong to the scanner used so far.
+        if (m_optionsDialog)
+            m_optionsDialog->close();
         for (const ScanSource& source : sources) {
             if (source.name == name)
                 m_status->setText(ScanWindowRules::sourceLabel(source));

@@ -282,6 +282,7 @@ private slots:
 
     void selectSourcePicksTheScanner()
     {
+        QVERIFY(settings()->windowTitle().endsWith(QStringLiteral("test:0")));
         click("butSelectSource");
         QTRY_VERIFY_WITH_TIMEOUT(window->sourceDialog(), 20000);
         ScanSourceDialog* dialog = window->sourceDialog();
@@ -291,6 +292,8 @@ private slots:
         dialog->accept();
         waitIdle();
         QVERIFY(window->statusText().contains(QStringLiteral("(test:1)")));
+        // The first scanner's settings are closed.
+        QTRY_VERIFY(!window->optionsDialog());
         QVERIFY(settings()->windowTitle().endsWith(QStringLiteral("test:1")));
         click("butAcquire");
         waitIdle();
