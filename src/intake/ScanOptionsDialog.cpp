@@ -55,7 +55,7 @@ ScanOptionsDialog::ScanOptionsDialog(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(460, 520);
+    resize(560, 560);
 }
 
 void ScanOptionsDialog::setOptions(const QString& source, const QList<ScanOption>& options)

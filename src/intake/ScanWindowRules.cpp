@@ -1,6 +1,7 @@
 #include "intake/ScanWindowRules.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 
@@ -43,7 +44,9 @@ QString shownText(const QImage& page)
 
 QString writtenText(const QString& path)
 {
-    return QStringLiteral("Scanned into %1").arg(QDir::toNativeSeparators(path));
+    // The name first: it stays in sight when the folder is long.
+    const QFileInfo file(path);
+    return QStringLiteral("Scanned into %1 in %2").arg(file.fileName(), QDir::toNativeSeparators(file.path()));
 }
 
 } // namespace ScanWindowRules

@@ -24,6 +24,7 @@ bool hasOwnSettings(const QList<ScanOption>& options);
 // Status line texts.
 QString progressText(int percent);
 QString shownText(const QImage& page);
+// "Scanned into <file name> in <folder>".
 QString writtenText(const QString& path);
 
 } // namespace ScanWindowRules

@@ -21,7 +21,8 @@ constexpr int kButtonLeft = 120;
 constexpr int kButtonWidth = 1935;
 constexpr int kButtonHeight = 375;
 // The status line under the buttons: text, then progress and Cancel.
-constexpr int kStatusHeight = 900;
+constexpr int kStatusHeight = 1575;
+constexpr int kStatusLines = 4;
 
 struct ButtonSpec {
     const char* name;
@@ -83,15 +84,17 @@ void frmTwain::createStatusLine()
     const int width = px(kButtonWidth);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setGeometry(px(kButtonLeft), top, width, 20);
-    m_status->setWordWrap(false);
+    const int textHeight = fontMetrics().lineSpacing() * kStatusLines;
+    m_status->setGeometry(px(kButtonLeft), top, width, textHeight);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_progress = new QProgressBar(this);
-    m_progress->setGeometry(px(kButtonLeft), top + 24, width - 60, 22);
+    m_progress->setGeometry(px(kButtonLeft), top + textHeight + 2, width - 60, 22);
     m_progress->setRange(0, 100);
     m_progress->hide();
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("butCancel"));
-    m_cancel->setGeometry(px(kButtonLeft) + width - 56, top + 22, 56, 26);
+    m_cancel->setGeometry(px(kButtonLeft) + width - 56, top + textHeight, 56, 26);
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &frmTwain::CancelScan);
 }
@@ -130,7 +133,17 @@ ScanSourceDialog* frmTwain::sourceDialog() const
 
 QString frmTwain::statusText() const
 {
-    return m_status->text();
+    return m_statusText;
+}
+
+void frmTwain::setStatus(const QString& text)
+{
+    m_statusText = text;
+    // A long path may break after any of its folders.
+    QString shown = text;
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200b"));
+    m_status->setText(shown);
+    m_status->setToolTip(text);
 }
 
 void frmTwain::ShowSources()
@@ -185,7 +198,7 @@ void frmTwain::CancelScan()
 {
     if (!m_scanning)
         return;
-    m_status->setText(QStringLiteral("Cancelling..."));
+    setStatus(QStringLiteral("Cancelling..."));
     m_scanner->cancel();
 }
 
@@ -202,7 +215,7 @@ void frmTwain::startScan(bool toFile, bool preset)
 {
     m_scanning = true;
     m_progress->setValue(0);
-    m_status->setText(ScanWindowRules::progressText(0));
+    setStatus(ScanWindowRules::progressText(0));
     started();
     ScanJob job;
     job.toFile = toFile;
@@ -250,7 +263,7 @@ void frmTwain::onSourcesListed(const QList<ScanSource>& sources)
             m_optionsDialog->close();
         for (const ScanSource& source : sources) {
             if (source.name == name)
-                m_status->setText(ScanWindowRules::sourceLabel(source));
+                setStatus(ScanWindowRules::sourceLabel(source));
         }
         started();
         m_scanner->chooseSource(name);
@@ -289,30 +302,30 @@ void frmTwain::onProgress(int percent)
     m_progress->setRange(0, percent < 0 ? 0 : 100);
     if (percent >= 0)
         m_progress->setValue(percent);
-    m_status->setText(ScanWindowRules::progressText(percent));
+    setStatus(ScanWindowRules::progressText(percent));
 }
 
 void frmTwain::onPageScanned(const QImage& page)
 {
-    m_status->setText(ScanWindowRules::shownText(page));
+    setStatus(ScanWindowRules::shownText(page));
     if (m_showPicture)
         m_showPicture(page);
 }
 
 void frmTwain::onPageWritten(const QString& path)
 {
-    m_status->setText(ScanWindowRules::writtenText(path));
+    setStatus(ScanWindowRules::writtenText(path));
 }
 
 void frmTwain::onCancelled()
 {
-    m_status->setText(QStringLiteral("Scan cancelled"));
+    setStatus(QStringLiteral("Scan cancelled"));
 }
 
 void frmTwain::onFailed(const QString& message)
 {
     if (m_scanning)
-        m_status->setText(QStringLiteral("Scan failed"));
+        setStatus(QStringLiteral("Scan failed"));
     m_messages.show(message);
 }
 

@@ -62,6 +62,7 @@ private:
     void startScan(bool toFile, bool preset);
     void started();
     void showBusy();
+    void setStatus(const QString& text);
 
     void onSourcesListed(const QList<ScanSource>& sources);
     void onOptionsRead(const QString& source, const QList<ScanOption>& options);
@@ -79,6 +80,7 @@ private:
 
     QList<QPushButton*> m_buttons;
     QLabel* m_status = nullptr;
+    QString m_statusText;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
     QPointer<ScanOptionsDialog> m_optionsDialog;

@@ -203,7 +203,7 @@ private slots:
         waitIdle();
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
         const QString first = QDir(scanFolder()).filePath(QStringLiteral("Scan0001.bmp"));
-        QCOMPARE(window->statusText(), QStringLiteral("Scanned into ") + first);
+        QCOMPARE(window->statusText(), QStringLiteral("Scanned into Scan0001.bmp in ") + scanFolder());
         QCOMPARE(QImage(first).size(), QSize(200, 100));
         click("butAcquireFile");
         waitIdle();
