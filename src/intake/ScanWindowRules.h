@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QImage;
+
 // The texts and decisions of the scan window, apart from its widgets.
 namespace ScanWindowRules {
 

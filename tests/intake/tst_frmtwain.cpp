@@ -97,7 +97,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { SaneTestBackend::ignoreBrokenPipes(); }
+    void initTestCase()
+    {
+        SaneTestBackend::ignoreBrokenPipes();
+        SaneTestBackend::keepLoaded();
+    }
 
     void init()
     {

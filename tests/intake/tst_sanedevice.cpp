@@ -54,7 +54,11 @@ private:
     SaneDevice::Page scan() { return device->scanPage({}, notCancelled); }
 
 private slots:
-    void initTestCase() { SaneTestBackend::ignoreBrokenPipes(); }
+    void initTestCase()
+    {
+        SaneTestBackend::ignoreBrokenPipes();
+        SaneTestBackend::keepLoaded();
+    }
 
     void init()
     {
