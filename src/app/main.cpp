@@ -14,9 +14,17 @@
 #include "viewer/LumivoViewer.h"
 #include "viewer/ViewerMenus.h"
 #include "webalbum/CreateWebPage.h"
+#include "core/Folders.h"
+#include "core/settings/SettingsStore.h"
+#include "core/SingleInstance.h"
+#include "intake/frmTwain.h"
+#include "viewer/LumivoViewer.h"
+#include "viewer/OutsidePictureView.h"
+#include "viewer/ViewerMenus.h"
 #include "widgets/MessageBoxMessages.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -56,6 +64,21 @@ int main(int argc, char* argv[])
     viewer.menus().setWindowRunner(ViewerMenus::Window::RenamePictures, [&](QWidget* mainWindow) {
         RenamePics window(settings, paths, messages, mainWindow);
         window.exec();
+
+    // The scan window stays open beside the main window; a second opening
+    // brings it to the front. Its pages are shown in the main view.
+    auto* scannedPages = new OutsidePictureView(viewer.context(), &viewer);
+    QPointer<frmTwain> scanWindow;
+    viewer.menus().setWindowRunner(ViewerMenus::Window::Twain, [&](QWidget* mainWindow) {
+        if (!scanWindow) {
+            scanWindow = new frmTwain(
+                messages, [scannedPages](const QImage& page) { scannedPages->show(page); },
+                GetSpecialFolderPath(SpecialFolder::MyPictures), mainWindow);
+            scanWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        scanWindow->show();
+        scanWindow->raise();
+        scanWindow->activateWindow();
     });
     viewer.show();
     return QApplication::exec();

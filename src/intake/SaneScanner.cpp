@@ -1,0 +1,148 @@
+#include "intake/SaneScanner.h"
+
+#include "intake/SaneDevice.h"
+#include "intake/ScanFileWriter.h"
+#include "intake/ScanPreset.h"
+
+namespace {
+
+const char* const kNoScannerMessage = "No scanner was found. Connect a scanner, switch it on and try again.";
+
+} // namespace
+
+SaneScanner::SaneScanner(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<ScanJob>();
+    qRegisterMetaType<ScanSource>();
+    qRegisterMetaType<QList<ScanSource>>();
+    qRegisterMetaType<ScanOption>();
+    qRegisterMetaType<QList<ScanOption>>();
+}
+
+SaneScanner::~SaneScanner()
+{
+    // The scanner closes before the session ends.
+    m_device.reset();
+    m_session.reset();
+}
+
+void SaneScanner::cancel()
+{
+    m_cancelRequested = true;
+}
+
+SaneSession& SaneScanner::session()
+{
+    // A session that could not open is tried again at the next request.
+    if (!m_session || !m_session->isOpen()) {
+        m_session.reset();
+        m_session = std::make_unique<SaneSession>();
+    }
+    return *m_session;
+}
+
+void SaneScanner::listSources()
+{
+    QString error;
+    const QList<ScanSource> sources = session().sources(&error);
+    if (!error.isEmpty())
+        emit failed(error);
+    else
+        emit sourcesListed(sources);
+    emit jobEnded();
+}
+
+void SaneScanner::chooseSource(const QString& name)
+{
+    if (name != m_chosen) {
+        m_chosen = name;
+        m_device.reset();
+    }
+    emit jobEnded();
+}
+
+SaneDevice* SaneScanner::device()
+{
+    if (m_device)
+        return m_device.get();
+    SaneSession& scanners = session();
+    QString error;
+    QString name = m_chosen;
+    if (name.isEmpty()) {
+        const QList<ScanSource> sources = scanners.sources(&error);
+        if (!error.isEmpty()) {
+            emit failed(error);
+            return nullptr;
+        }
+        if (sources.isEmpty()) {
+            emit failed(QString::fromLatin1(kNoScannerMessage));
+            return nullptr;
+        }
+        name = sources.first().name;
+    }
+    std::unique_ptr<SaneDevice> opened = scanners.open(name, &error);
+    if (!opened) {
+        emit failed(error);
+        return nullptr;
+    }
+    m_device = std::move(opened);
+    return m_device.get();
+}
+
+void SaneScanner::readOptions()
+{
+    if (SaneDevice* scanner = device())
+        emit optionsRead(scanner->name(), scanner->options());
+    emit jobEnded();
+}
+
+void SaneScanner::setOption(int index, const QVariant& value)
+{
+    if (SaneDevice* scanner = device()) {
+        const SaneDevice::SetResult result = scanner->setOption(index, value);
+        if (!result.ok)
+            emit failed(result.error);
+        // The dialog shows what the scanner made of it, refused or not.
+        emit optionsRead(scanner->name(), scanner->options());
+    }
+    emit jobEnded();
+}
+
+bool SaneScanner::applyPreset(SaneDevice& scanner)
+{
+    for (const ScanPreset::Setting& setting : ScanPreset::settingsFor(scanner.options())) {
+        const SaneDevice::SetResult result = scanner.setOption(setting.index, setting.value);
+        if (!result.ok) {
+            emit failed(result.error);
+            return false;
+        }
+    }
+    // An open settings dialog shows the preset's values.
+    emit optionsRead(scanner.name(), scanner.options());
+    return true;
+}
+
+void SaneScanner::scan(const ScanJob& job)
+{
+    SaneDevice* scanner = m_cancelRequested ? nullptr : device();
+    if (m_cancelRequested) {
+        emit cancelled();
+    } else if (scanner && (!job.preset || applyPreset(*scanner))) {
+        const SaneDevice::Page page =
+            scanner->scanPage([this](int percent) { emit progress(percent); }, m_cancelRequested);
+        if (page.cancelled) {
+            emit cancelled();
+        } else if (!page.error.isEmpty()) {
+            emit failed(page.error);
+        } else if (job.toFile) {
+            const ScanFileWriter::Result written = ScanFileWriter::writeNew(page.image, job.folder);
+            if (written.path.isEmpty())
+                emit failed(written.error);
+            else
+                emit pageWritten(written.path);
+        } else {
+            emit pageScanned(page.image);
+        }
+    }
+    emit jobEnded();
+}

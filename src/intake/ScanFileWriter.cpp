@@ -1,0 +1,87 @@
+#include "intake/ScanFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kPrefix = "Scan";
+constexpr const char* kSuffix = ".bmp";
+// Tries before giving up when other programs keep taking the next name.
+constexpr int kNameTries = 100;
+
+int highestNumber(const QDir& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^%1(\\d+)\\%2$").arg(QLatin1String(kPrefix),
+                                                                                 QLatin1String(kSuffix)),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int highest = 0;
+    const QStringList names =
+        folder.entryList({QLatin1String(kPrefix) + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            highest = std::max(highest, match.captured(1).toInt());
+    }
+    return highest;
+}
+
+QString writeError(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("The scan could not be written into the folder \"%1\": %2")
+        .arg(QDir::toNativeSeparators(folder), reason);
+}
+
+} // namespace
+
+namespace ScanFileWriter {
+
+QString fileName(int number)
+{
+    return QLatin1String(kPrefix) + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')) + QLatin1String(kSuffix);
+}
+
+Result writeNew(const QImage& page, const QString& folder)
+{
+    Result result;
+    if (page.isNull()) {
+        result.error = QStringLiteral("There is no scanned page to write.");
+        return result;
+    }
+    if (!QDir().mkpath(folder)) {
+        result.error = writeError(folder, QStringLiteral("the folder cannot be created."));
+        return result;
+    }
+    const QDir dir(folder);
+    QTemporaryFile temporary(dir.filePath(QStringLiteral(".scan-XXXXXX.part")));
+    if (!temporary.open()) {
+        result.error = writeError(folder, temporary.errorString());
+        return result;
+    }
+    if (!page.save(&temporary, "BMP") || !temporary.flush() || ::fsync(temporary.handle()) != 0) {
+        result.error = writeError(folder, temporary.error() != QFile::NoError ? temporary.errorString()
+                                                                            : QStringLiteral("the disk may be full."));
+        return result;
+    }
+    // rename() never replaces a file: a name taken meanwhile moves on to
+    // the next number.
+    int number = highestNumber(dir);
+    for (int i = 0; i < kNameTries; ++i) {
+        const QString target = dir.filePath(fileName(++number));
+        if (QFile::exists(target))
+            continue;
+        if (temporary.rename(target)) {
+            temporary.setAutoRemove(false);
+            result.path = target;
+            return result;
+        }
+    }
+    result.error = writeError(folder, temporary.errorString());
+    return result;
+}
+
+} // namespace ScanFileWriter

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QImage;
+class ViewerContext;
+
+// Shows a picture that is no file of the picture list (a scanned page) in
+// the main view, under the view's current settings. The picture list, the
+// current picture and the working copy stay as they were. As the view then
+// shows no listed file, Save, Save Cropped and Crop are unavailable until
+// the view's picture changes again (paging, Reload, an edit of the current
+// picture).
+class OutsidePictureView : public QObject {
+    Q_OBJECT
+public:
+    explicit OutsidePictureView(ViewerContext& context, QObject* parent = nullptr);
+
+    void show(const QImage& picture);
+    // True while the view shows such a picture.
+    bool isShown() const { return m_shown; }
+
+private:
+    void onPictureChanged();
+    void setFileCommandsEnabled(bool enabled);
+
+    ViewerContext& m_context;
+    bool m_shown = false;
+    bool m_showing = false;
+};
