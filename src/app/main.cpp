@@ -1,32 +1,40 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
-#include "core/settings/SettingsStore.h"
+#include "core/Folders.h"
 #include "core/SingleInstance.h"
-#include "printing/DefaultPrinter.h"
-#include "printing/frmPrint.h"
-#include "core/settings/SettingsStore.h"
 #include "core/settings/SecretServicePasswordStore.h"
-#include "core/SingleInstance.h"
-#include "mail/FrmEmail.h"
+#include "core/settings/SettingsStore.h"
 #include "intake/RenamePics.h"
 #include "intake/frmTransferPics.h"
-#include "viewer/ViewerMenus.h"
-#include "viewer/LumivoViewer.h"
-#include "viewer/ViewerMenus.h"
-#include "webalbum/CreateWebPage.h"
-#include "core/Folders.h"
-#include "core/settings/SettingsStore.h"
-#include "core/SingleInstance.h"
 #include "intake/frmTwain.h"
+#include "mail/FrmEmail.h"
+#include "printing/DefaultPrinter.h"
+#include "printing/frmPrint.h"
 #include "viewer/LumivoViewer.h"
 #include "viewer/OutsidePictureView.h"
 #include "viewer/ViewerMenus.h"
+#include "webalbum/CreateWebPage.h"
 #include "widgets/MessageBoxMessages.h"
 
 #include <QApplication>
 #include <QPointer>
 
 #include <cstdio>
+
+namespace {
+
+// Shows a modal window of type Window over the main window each time its
+// command runs.
+template <typename Window, typename... Args>
+ViewerMenus::WindowRunner modal(Args&... args)
+{
+    return [&args...](QWidget* mainWindow) {
+        Window window(args..., mainWindow);
+        window.exec();
+    };
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -49,27 +57,24 @@ int main(int argc, char* argv[])
     AppState state;
     SettingsStore settings(paths.settingsFile());
     LumivoViewer viewer(state, settings, paths, messages);
+    ViewerMenus& menus = viewer.menus();
+
     // The printer chosen in the print window stays the current one for the run.
     PrinterChoice printers;
-    viewer.menus().setWindowRunner(ViewerMenus::Window::Print, [&](QWidget* mainWindow) {
-        frmPrint window(state, settings, paths, messages, printers, mainWindow);
-    viewer.menus().setWindowRunner(ViewerMenus::Window::Email, [&](QWidget* mainWindow) {
-        FrmEmail window(state, settings, paths, messages, SecretServicePasswordStore::program(), mainWindow);
-    viewer.menus().setWindowRunner(ViewerMenus::Window::WebPage, [&](QWidget* mainWindow) {
-        CreateWebPage window(state, settings, paths, messages, mainWindow);
-    viewer.menus().setWindowRunner(ViewerMenus::Window::Transfer, [&](QWidget* mainWindow) {
-        frmTransferPics window(state, settings, messages, mainWindow);
-        window.exec();
-    });
-    viewer.menus().setWindowRunner(ViewerMenus::Window::RenamePictures, [&](QWidget* mainWindow) {
-        RenamePics window(settings, paths, messages, mainWindow);
-        window.exec();
+    PasswordStore& passwords = SecretServicePasswordStore::program();
+    menus.setWindowRunner(ViewerMenus::Window::Print,
+                          modal<frmPrint>(state, settings, paths, messages, printers));
+    menus.setWindowRunner(ViewerMenus::Window::Email,
+                          modal<FrmEmail>(state, settings, paths, messages, passwords));
+    menus.setWindowRunner(ViewerMenus::Window::WebPage, modal<CreateWebPage>(state, settings, paths, messages));
+    menus.setWindowRunner(ViewerMenus::Window::Transfer, modal<frmTransferPics>(state, settings, messages));
+    menus.setWindowRunner(ViewerMenus::Window::RenamePictures, modal<RenamePics>(settings, paths, messages));
 
     // The scan window stays open beside the main window; a second opening
     // brings it to the front. Its pages are shown in the main view.
     auto* scannedPages = new OutsidePictureView(viewer.context(), &viewer);
     QPointer<frmTwain> scanWindow;
-    viewer.menus().setWindowRunner(ViewerMenus::Window::Twain, [&](QWidget* mainWindow) {
+    menus.setWindowRunner(ViewerMenus::Window::Twain, [&](QWidget* mainWindow) {
         if (!scanWindow) {
             scanWindow = new frmTwain(
                 messages, [scannedPages](const QImage& page) { scannedPages->show(page); },

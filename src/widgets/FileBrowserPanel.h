@@ -178,9 +178,7 @@ public:
     QString recentLocation() const { return m_recentLocation; }
     void setRecentLocation(const QString& location) { m_recentLocation = location; }
     QString previewPath() const { return m_previewPath; }
-    // Previews the file as a selection of it would, for a host whose own
-    // list chose it: it becomes the preview path.
-    // Makes the file the preview path and shows it in the preview (read
+    // For a host whose own list chose the file: makes it the preview path and shows it in the preview (read
     // again from the disk, also when it is shown already).
     void previewFile(const QString& path);
     // True while the preview picture is being read.

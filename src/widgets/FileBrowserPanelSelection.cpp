@@ -102,12 +102,6 @@ ImageView* FileBrowserPanel::preview() const
     return m_preview;
 }
 
-void FileBrowserPanel::previewFile(const QString& path)
-{
-    m_previewPath = path;
-    showPreview();
-}
-
 bool FileBrowserPanel::previewLoading() const
 {
     return m_previewLoader && m_previewLoader->isBusy();

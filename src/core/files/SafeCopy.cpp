@@ -3,6 +3,7 @@
 #include "core/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -110,5 +111,35 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target, cons
     if (!timeError)
         std::filesystem::last_write_time(fsPath(target), modified, timeError);
     result.ok = true;
+    return result;
+}
+
+FileMoveResult moveFileSafely(const QString& source, const QString& target)
+{
+    FileMoveResult result;
+    const FileCopyResult copy = copyFileSafely(source, target);
+    result.sameFile = copy.sameFile;
+    if (!copy.ok) {
+        result.error = copy.error;
+        return result;
+    }
+    if (copy.sameFile) {
+        // Moving a file onto itself: it already is where it should be.
+        result.copied = true;
+        return result;
+    }
+    const qint64 sourceSize = QFileInfo(source).size();
+    const qint64 copySize = QFileInfo(target).size();
+    if (sourceSize != copySize) {
+        result.error = QStringLiteral("the copy has %1 bytes, the picture %2 bytes").arg(copySize).arg(sourceSize);
+        return result;
+    }
+    result.copied = true;
+    QFile original(source);
+    if (!original.remove()) {
+        result.error = original.errorString();
+        return result;
+    }
+    result.sourceRemoved = true;
     return result;
 }

@@ -22,3 +22,14 @@ struct FileCopyResult {
 // becomes true the copy stops and the target stays as it was.
 FileCopyResult copyFileSafely(const QString& source, const QString& target,
                               const std::atomic_bool* cancelled = nullptr);
+
+struct FileMoveResult {
+    bool copied = false;         // the target holds a complete copy of the source
+    bool sameFile = false;       // the target was the source itself: nothing done
+    bool sourceRemoved = false;  // the source is gone
+    QString error;               // why the copy failed or the source stayed
+};
+
+// Copies like copyFileSafely, then removes the source, but only when the
+// copy is complete and as large as the source; otherwise the source stays.
+FileMoveResult moveFileSafely(const QString& source, const QString& target);
