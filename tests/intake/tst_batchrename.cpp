@@ -1,5 +1,5 @@
 #include "CardFixture.h"
-#include "WriteProtection.h"
+#include "support/WriteProtection.h"
 
 #include "core/pictures/ImageEdit.h"
 #include "intake/BatchRename.h"

@@ -1,5 +1,5 @@
 #include "CardFixture.h"
-#include "WriteProtection.h"
+#include "support/WriteProtection.h"
 
 #include "intake/CardFileCopy.h"
 #include "intake/CardScan.h"

@@ -1,5 +1,5 @@
 #include "CardFixture.h"
-#include "WriteProtection.h"
+#include "support/WriteProtection.h"
 
 #include "intake/CardTransfer.h"
 #include "intake/frmTransferPics.h"
