@@ -3,6 +3,7 @@
 // What every benchmark needs: medians, and running a reference tool.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,20 @@
 extern char** environ;
 
 namespace bench {
+
+// The peak resident memory of this process (VmHWM) in megabytes; negative
+// when unknown.
+inline double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;   // in kB
+    }
+    return -1;
+}
 
 inline double median(std::vector<double> values)
 {

@@ -16,26 +16,7 @@
 
 #include "PagingBench.h"
 
-#include <QFile>
-
 #include <cstdlib>
-
-namespace {
-
-// The peak resident memory of this process in megabytes; negative when unknown.
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;   // in kB
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,7 +35,7 @@ int main(int argc, char** argv)
         pictures << distinct.at(entry % distinct.size());
 
     bench::BenchWindow window;
-    const double startMb = peakResidentMb();
+    const double startMb = bench::peakResidentMb();
     QElapsedTimer timer;
     timer.start();
     if (!window.showFirst(pictures))
@@ -65,7 +46,7 @@ int main(int argc, char** argv)
             return 1;
     }
     const double seconds = timer.elapsed() / 1000.0;
-    const double peakMb = peakResidentMb();
+    const double peakMb = bench::peakResidentMb();
     if (peakMb < 0) {
         std::fprintf(stderr, "no VmHWM in /proc/self/status\n");
         return 1;

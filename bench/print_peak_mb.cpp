@@ -6,26 +6,10 @@
 // Prints on standard output mb=M start_mb=S, from the process's peak
 // resident memory (VmHWM).
 
+#include "BenchTools.h"
 #include "PrintBench.h"
 
 #include <QApplication>
-#include <QFile>
-
-namespace {
-
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;  // in kB
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,7 +22,7 @@ int main(int argc, char** argv)
     bench::PrintPage page;
     if (!page.fill(PageLayouts::FiveBySeven, {QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])}))
         return 1;
-    const double startMb = peakResidentMb();
+    const double startMb = bench::peakResidentMb();
     QPrinter printer(QPrinter::HighResolution);
     bench::setUpPrinter(printer, QString::fromLocal8Bit(argv[1]), 600, QStringLiteral("Lumivo bench 5 X 7"));
     const LayoutPrinter::Result result = LayoutPrinter::print(printer, page.request, 2);
@@ -46,7 +30,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "printing failed: %s\n", qPrintable(result.error));
         return 1;
     }
-    const double peakMb = peakResidentMb();
+    const double peakMb = bench::peakResidentMb();
     if (peakMb < 0)
         return 1;
     std::printf("mb=%.0f start_mb=%.0f\n", peakMb, startMb);
