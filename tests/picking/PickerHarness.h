@@ -3,10 +3,7 @@
 // A program folder, settings, recorded messages and shared state in a
 // throw-away folder, with real picture files and play lists made on demand.
 
-#include "core/AppPaths.h"
-#include "core/AppState.h"
-#include "core/Messages.h"
-#include "core/settings/SettingsStore.h"
+#include "support/ProgramSandbox.h"
 #include "support/TestPictures.h"
 #include "widgets/FileBrowserPanel.h"
 
@@ -19,34 +16,13 @@
 
 #include <memory>
 
-struct PickerHarness {
-    QTemporaryDir dir;
-    AppPaths paths = AppPaths::underFolder(dir.filePath(QStringLiteral("program")));
-    RecordingMessages messages;
-    AppState state;
-    std::unique_ptr<SettingsStore> settings;
-
+struct PickerHarness : ProgramSandbox {
     PickerHarness()
     {
-        QDir().mkpath(paths.programFolder());
-        settings = std::make_unique<SettingsStore>(paths.settingsFile());
         // Pickers open at the folder named by ShellFolder.
         settings->setText(QStringLiteral("ShellFolder"), folder(QStringLiteral("p")));
     }
 
-    QString path(const QString& relative) const { return dir.filePath(relative); }
-    QString folder(const QString& relative) const
-    {
-        QDir().mkpath(path(relative));
-        return path(relative);
-    }
-    QString file(const QString& relative, const QByteArray& bytes) const
-    {
-        const QString full = path(relative);
-        QDir().mkpath(QFileInfo(full).absolutePath());
-        TestPictures::writeFile(full, bytes);
-        return full;
-    }
     QString picture(const QString& relative) const
     {
         static const QByteArray jpeg = TestPictures::jpegBytes(TestPictures::quarters());
