@@ -7,6 +7,8 @@
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
 
+#include "widgets/NamedWidgets.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -26,21 +28,6 @@ namespace {
 using FilePatterns::Type;
 
 constexpr int kPathRole = Qt::UserRole;
-
-template <typename Widget, typename... Args>
-Widget* named(QWidget* parent, const char* name, Args&&... args)
-{
-    auto* widget = new Widget(std::forward<Args>(args)..., parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* created = named<QPushButton>(parent, name, QLatin1String(text));
-    created->setAutoDefault(false);
-    return created;
-}
 
 FileBrowserSettings renamePanel(const std::function<void(const QString&)>& onDoubleClick,
                                 const std::function<void(const QList<PickedFile>&)>& addToList)
@@ -100,17 +87,17 @@ void RenamePics::build()
     PicNames->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PicNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PicNames->installEventFilter(this);
-    Add = button(this, "Add", "Add >>>");
-    AddAll = button(this, "AddAll", "Add All >>>");
-    RemoveAll = button(this, "RemoveAll", "Remove All");
-    RemoveSelected = button(this, "RemoveSelected", "Remove Selected");
-    RotateLeft = button(this, "RotateLeft", "Rotate Left");
-    RotateRight = button(this, "RotateRight", "Rotate Right");
-    MoveUp = button(this, "MoveUp", "UP");
-    MoveDown = button(this, "MoveDown", "Down");
+    Add = dialogButton(this, "Add", QStringLiteral("Add >>>"));
+    AddAll = dialogButton(this, "AddAll", QStringLiteral("Add All >>>"));
+    RemoveAll = dialogButton(this, "RemoveAll", QStringLiteral("Remove All"));
+    RemoveSelected = dialogButton(this, "RemoveSelected", QStringLiteral("Remove Selected"));
+    RotateLeft = dialogButton(this, "RotateLeft", QStringLiteral("Rotate Left"));
+    RotateRight = dialogButton(this, "RotateRight", QStringLiteral("Rotate Right"));
+    MoveUp = dialogButton(this, "MoveUp", QStringLiteral("UP"));
+    MoveDown = dialogButton(this, "MoveDown", QStringLiteral("Down"));
     BaseName = named<QLineEdit>(this, "BaseName");
-    OK = button(this, "OK", "OK");
-    Cancel = button(this, "Cancel", "Cancel");
+    OK = dialogButton(this, "OK", QStringLiteral("OK"));
+    Cancel = dialogButton(this, "Cancel", QStringLiteral("Cancel"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(named<QLabel>(this, "Label4", QStringLiteral("Select Pictures from this list")));

@@ -5,6 +5,8 @@
 #include "core/Messages.h"
 #include "core/settings/SettingsStore.h"
 
+#include "widgets/NamedWidgets.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -41,21 +43,6 @@ private:
     bool m_shown = false;
 };
 
-template <typename Widget, typename... Args>
-Widget* named(QWidget* parent, const char* name, Args&&... args)
-{
-    auto* widget = new Widget(std::forward<Args>(args)..., parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* created = named<QPushButton>(parent, name, QLatin1String(text));
-    created->setAutoDefault(false);
-    return created;
-}
-
 } // namespace
 
 frmTransferPics::frmTransferPics(AppState& state, SettingsStore& settings, Messages& messages, QWidget* parent)
@@ -89,9 +76,9 @@ void frmTransferPics::build()
     DeletePicturesAfterCopy = named<QCheckBox>(this, "DeletePicturesAfterCopy",
                                                QStringLiteral("Move Pictures  (removes them from source Directory)"));
     PictureSource = named<QLineEdit>(this, "PictureSource");
-    BrowseSource = button(this, "BrowseSource", "Browse");
+    BrowseSource = dialogButton(this, "BrowseSource", QStringLiteral("Browse"));
     Destination = named<QLineEdit>(this, "Destination");
-    DestBrowse = button(this, "DestBrowse", "Browse");
+    DestBrowse = dialogButton(this, "DestBrowse", QStringLiteral("Browse"));
     RenamePics = named<QLineEdit>(this, "RenamePics");
     RenamePics->setToolTip(
         QStringLiteral("It is best to use a name that describes the event like Pool- or Birthday-"));
@@ -105,9 +92,9 @@ void frmTransferPics::build()
     Other->setMaximumWidth(60);
     DisplayPicsAT = named<QCheckBox>(this, "DisplayPicsAT", QStringLiteral("Display Pictures when done"));
     FilesList = named<QListWidget>(this, "FilesList");
-    OK = button(this, "OK", "OK");
+    OK = dialogButton(this, "OK", QStringLiteral("OK"));
     OK->setDefault(true);
-    Cancel = button(this, "Cancel", "Cancel");
+    Cancel = dialogButton(this, "Cancel", QStringLiteral("Cancel"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(SearchSubDirs);

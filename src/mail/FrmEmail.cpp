@@ -18,6 +18,8 @@
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
 
+#include "widgets/NamedWidgets.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,13 +41,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
 {
@@ -97,7 +92,7 @@ void FrmEmail::buildLayout()
 
     const auto recipientRow = [this, layout](int row, const char* buttonName, const QString& caption,
                                              const char* fieldName, QPushButton*& buttonOut, QLineEdit*& fieldOut) {
-        buttonOut = button(this, buttonName, caption);
+        buttonOut = named<QPushButton>(this, buttonName, caption);
         fieldOut = lineEdit(this, fieldName);
         layout->addWidget(buttonOut, row, 0);
         layout->addWidget(fieldOut, row, 1);
@@ -117,7 +112,7 @@ void FrmEmail::buildLayout()
     MailText->setAcceptRichText(true);
     auto* bar = new FormattingBar(*MailText, this);
     bar->setObjectName(QStringLiteral("TXButtonBar1"));
-    QPushButton* formatFont = button(this, "FormatFont", QStringLiteral("Additional Formating"));
+    QPushButton* formatFont = named<QPushButton>(this, "FormatFont", QStringLiteral("Additional Formating"));
     bar->addWidget(formatFont);
     connect(formatFont, &QPushButton::clicked, this, &FrmEmail::FormatFontClicked);
     layout->addWidget(bar, 5, 0, 1, 2);
@@ -133,8 +128,8 @@ void FrmEmail::buildLayout()
     PicsToSend->header()->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
     right->addWidget(PicsToSend);
     auto* listButtons = new QHBoxLayout;
-    QPushButton* add = button(this, "Add", QStringLiteral("Add Others"));
-    QPushButton* remove = button(this, "RemovePic", QStringLiteral("Remove"));
+    QPushButton* add = named<QPushButton>(this, "Add", QStringLiteral("Add Others"));
+    QPushButton* remove = named<QPushButton>(this, "RemovePic", QStringLiteral("Remove"));
     listButtons->addWidget(add);
     listButtons->addWidget(remove);
     listButtons->addStretch();
@@ -146,8 +141,8 @@ void FrmEmail::buildLayout()
     layout->addLayout(right, 0, 2, 7, 1);
 
     auto* sends = new QHBoxLayout;
-    SendMail = button(this, "SendMail", QStringLiteral("Send as Attachments"));
-    SendInLine = button(this, "SendInLine", QStringLiteral("Send Pictures in Message"));
+    SendMail = named<QPushButton>(this, "SendMail", QStringLiteral("Send as Attachments"));
+    SendInLine = named<QPushButton>(this, "SendInLine", QStringLiteral("Send Pictures in Message"));
     sends->addWidget(SendMail);
     sends->addWidget(SendInLine);
     layout->addLayout(sends, 7, 0, 1, 2);

@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "core/Messages.h"
 
+#include "widgets/NamedWidgets.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,13 +19,6 @@
 namespace {
 
 const QColor kMarked(0, 255, 255);   // cyan: already in the send list
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 } // namespace
 
@@ -72,8 +67,8 @@ void frmAddresses::buildLayout()
     LMVEmail->verticalHeader()->hide();
     left->addWidget(LMVEmail);
     auto* rowButtons = new QHBoxLayout;
-    QPushButton* addRow = button(this, "AddButton", QStringLiteral("Add LMV"));
-    QPushButton* deleteRow = button(this, "DeleteButton", QStringLiteral("Delete"));
+    QPushButton* addRow = named<QPushButton>(this, "AddButton", QStringLiteral("Add LMV"));
+    QPushButton* deleteRow = named<QPushButton>(this, "DeleteButton", QStringLiteral("Delete"));
     rowButtons->addWidget(addRow);
     rowButtons->addWidget(deleteRow);
     rowButtons->addStretch();
@@ -81,9 +76,9 @@ void frmAddresses::buildLayout()
     layout->addLayout(left, 2, 0);
 
     auto* middle = new QVBoxLayout;
-    QPushButton* addEmail = button(this, "AddEmail", QStringLiteral("Add ->"));
-    QPushButton* remove = button(this, "Remove", QStringLiteral("<- Remove"));
-    QPushButton* clear = button(this, "ClearList", QStringLiteral("Clear Send List"));
+    QPushButton* addEmail = named<QPushButton>(this, "AddEmail", QStringLiteral("Add ->"));
+    QPushButton* remove = named<QPushButton>(this, "Remove", QStringLiteral("<- Remove"));
+    QPushButton* clear = named<QPushButton>(this, "ClearList", QStringLiteral("Clear Send List"));
     middle->addStretch();
     middle->addWidget(addEmail);
     middle->addWidget(remove);
@@ -94,13 +89,13 @@ void frmAddresses::buildLayout()
     EmailGroups = new QListWidget(groups);
     EmailGroups->setObjectName(QStringLiteral("EmailGroups"));
     groupLayout->addWidget(EmailGroups);
-    QPushButton* select = button(groups, "AddGroup", QStringLiteral("Select"));
+    QPushButton* select = named<QPushButton>(groups, "AddGroup", QStringLiteral("Select"));
     groupLayout->addWidget(select);
     NewGroup = new QLineEdit(groups);
     NewGroup->setObjectName(QStringLiteral("NewGroup"));
     NewGroup->setPlaceholderText(QStringLiteral("New group name"));
     groupLayout->addWidget(NewGroup);
-    QPushButton* create = button(groups, "CreateGroup", QStringLiteral("Create/Add"));
+    QPushButton* create = named<QPushButton>(groups, "CreateGroup", QStringLiteral("Create/Add"));
     groupLayout->addWidget(create);
     middle->addWidget(groups);
     layout->addLayout(middle, 2, 1);
@@ -113,8 +108,8 @@ void frmAddresses::buildLayout()
     layout->addLayout(right, 2, 2);
 
     auto* okCancel = new QHBoxLayout;
-    QPushButton* ok = button(this, "OK", QStringLiteral("OK"));
-    QPushButton* cancel = button(this, "Cancel", QStringLiteral("Cancel"));
+    QPushButton* ok = named<QPushButton>(this, "OK", QStringLiteral("OK"));
+    QPushButton* cancel = named<QPushButton>(this, "Cancel", QStringLiteral("Cancel"));
     okCancel->addStretch();
     okCancel->addWidget(ok);
     okCancel->addWidget(cancel);

@@ -1,6 +1,8 @@
 // The controls of the Configuration dialog and their layout.
 #include "viewer/frmDirectorySettings.h"
 
+#include "widgets/NamedWidgets.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,24 +18,9 @@
 
 namespace {
 
-template <typename Widget, typename... Args>
-Widget* named(QWidget* parent, const char* name, Args&&... args)
-{
-    auto* widget = new Widget(std::forward<Args>(args)..., parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit* field(QWidget* parent, const char* name)
 {
     return named<QLineEdit>(parent, name);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* created = named<QPushButton>(parent, name, QLatin1String(text));
-    created->setAutoDefault(false);
-    return created;
 }
 
 // A folder or file field with its Browse button on one line.
@@ -59,9 +46,9 @@ QLabel* sample(QWidget* parent, const char* name, const QSize& size)
 
 void frmDirectorySettings::build()
 {
-    OK = button(this, "OK", "OK");
+    OK = dialogButton(this, "OK", QStringLiteral("OK"));
     OK->setDefault(true);
-    Cancel = button(this, "Cancel", "Cancel");
+    Cancel = dialogButton(this, "Cancel", QStringLiteral("Cancel"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(buildFoldersAndSizes(), 0, 0, 2, 1);
@@ -84,13 +71,13 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
     layout->setContentsMargins(0, 0, 0, 0);
 
     PrintDirectory = field(box, "PrintDirectory");
-    BrowsePrint = button(box, "BrowsePrint", "Browse");
+    BrowsePrint = dialogButton(box, "BrowsePrint", QStringLiteral("Browse"));
     layout->addWidget(new QLabel(QStringLiteral("Print Directory"), box));
     layout->addLayout(withBrowse(PrintDirectory, BrowsePrint));
 
     auto* web = new QGroupBox(QStringLiteral("Web Directory"), box);
     WebDirectory = field(web, "WebDirectory");
-    BrowseWeb = button(web, "BrowseWeb", "Browse");
+    BrowseWeb = dialogButton(web, "BrowseWeb", QStringLiteral("Browse"));
     HR = field(web, "HR");
     MR = field(web, "MR");
     LR = field(web, "LR");
@@ -131,7 +118,7 @@ QWidget* frmDirectorySettings::buildFoldersAndSizes()
 
     auto* editor = new QGroupBox(QStringLiteral("Editor"), box);
     ExternalEditor = field(editor, "ExternalEditor");
-    BrowseEditor = button(editor, "BrowseEditor", "Browse");
+    BrowseEditor = dialogButton(editor, "BrowseEditor", QStringLiteral("Browse"));
     BrowseEditor->setToolTip(
         QStringLiteral("Browse and choose the executable that you want to edit your pictures with."));
     auto* editorLayout = new QVBoxLayout(editor);
@@ -210,7 +197,7 @@ QWidget* frmDirectorySettings::buildMailServer()
     SmtpPassword->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("(will be removed)")) + 16);
     SmtpPassword->setToolTip(QStringLiteral("Kept by the desktop's secret service. Type a new password to "
                                             "replace the one kept; Remove forgets it."));
-    RemovePassword = button(box, "RemovePassword", "Remove");
+    RemovePassword = dialogButton(box, "RemovePassword", QStringLiteral("Remove"));
     PasswordNote = named<QLabel>(box, "PasswordNote");
     PasswordNote->setWordWrap(true);
     PasswordNote->setVisible(false);
