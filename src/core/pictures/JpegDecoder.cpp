@@ -2,34 +2,206 @@
 
 #include "PictureMemory.h"
 
-#include <turbojpeg.h>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
-// QImage::Format_RGB32 holds 0xffRRGGBB words; libjpeg-turbo fills the X byte with 0xff.
-constexpr int kRgb32PixelFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB;
+// QImage::Format_RGB32 holds 0xffRRGGBB words; the alpha forms make libjpeg
+// set the fourth byte to 0xff, as that format requires.
+constexpr J_COLOR_SPACE kRgb32ColorSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+// Rows decoded at a time before a portrait picture's strip is turned into place.
+constexpr int kStripRows = 16;
+// DCT scaling gives sizes of n/8 of the picture.
+constexpr int kScaleDenominator = 8;
 
-QString lastError(tjhandle handle)
+// The size libjpeg gives a picture of `size` at numerator / 8 (each side
+// rounded up).
+QSize scaledBy(const QSize& size, int numerator)
 {
-    return QString::fromLocal8Bit(tjGetErrorStr2(handle));
+    const auto side = [numerator](int length) {
+        return int((qint64(length) * numerator + kScaleDenominator - 1) / kScaleDenominator);
+    };
+    return QSize(side(size.width()), side(size.height()));
 }
 
-// libjpeg's warning for data that ends before the picture does; the rest of
-// the picture would be grey, so such a file is reported instead of shown.
-bool isTruncation(const QString& warning)
+// What the libjpeg callbacks reach through the decompress object. libjpeg
+// reports fatal errors by calling error_exit, which must not return: it
+// jumps back to the decode with longjmp. Only plain C objects live in the
+// frames it jumps over.
+struct Session {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    const JpegDecoder::CancelCheck* cancelled = nullptr;
+    bool stopped = false;      // cancelled() said so
+    bool truncated = false;    // the data ended before the picture did
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+Session& sessionOf(j_common_ptr info)
 {
-    return warning.contains(QLatin1String("Premature end"), Qt::CaseInsensitive);
+    return *static_cast<Session*>(info->client_data);
+}
+
+[[noreturn]] void onError(j_common_ptr info)
+{
+    Session& session = sessionOf(info);
+    (*info->err->format_message)(info, session.message);
+    std::longjmp(session.jump, 1);
+}
+
+void onMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;   // trace messages
+    Session& session = sessionOf(info);
+    ++info->err->num_warnings;
+    // The rest of a picture whose data ends early would be grey: such a file
+    // is reported instead of shown. Other warnings (stray bytes between
+    // markers and the like) leave a complete picture, as other viewers show it.
+    if (info->err->msg_code == JWRN_JPEG_EOF) {
+        session.truncated = true;
+        (*info->err->format_message)(info, session.message);
+    }
+}
+
+void onProgress(j_common_ptr info)
+{
+    Session& session = sessionOf(info);
+    if (session.cancelled && *session.cancelled && (*session.cancelled)()) {
+        session.stopped = true;
+        std::longjmp(session.jump, 1);
+    }
+}
+
+void prepare(Session& session, const uchar* data, qsizetype size)
+{
+    session.info.err = jpeg_std_error(&session.errors);
+    session.errors.error_exit = onError;
+    session.errors.emit_message = onMessage;
+    session.info.client_data = &session;
+    jpeg_create_decompress(&session.info);
+    jpeg_mem_src(&session.info, data, static_cast<unsigned long>(size));
+}
+
+// Reads the header; false (with session.message) when libjpeg cannot.
+bool readHeaderInto(Session& session, const uchar* data, qsizetype size)
+{
+    if (setjmp(session.jump)) {
+        jpeg_destroy_decompress(&session.info);
+        return false;
+    }
+    prepare(session, data, size);
+    jpeg_read_header(&session.info, TRUE);
+    jpeg_destroy_decompress(&session.info);
+    return true;
+}
+
+// Where the stored rows and columns of a picture land in its upright form.
+class Placement {
+public:
+    Placement(int orientation, QImage& target) : m_orientation(orientation), m_target(target) {}
+
+    bool transposes() const { return m_orientation >= 5 && m_orientation <= 8; }
+    bool mirrorsRows() const { return m_orientation == 2 || m_orientation == 3; }
+    // The target row of stored row y, for orientations that keep rows rows.
+    int targetRow(int y) const
+    {
+        return m_orientation == 3 || m_orientation == 4 ? m_target.height() - 1 - y : y;
+    }
+
+    // Moves a strip of stored rows y0 .. y0 + count - 1 (width pixels each)
+    // into the columns of a transposed target.
+    void placeStrip(const quint32* strip, int width, int y0, int count) const
+    {
+        const int storedHeight = m_target.width();
+        const bool rowFromLeft = m_orientation == 5 || m_orientation == 6;      // stored x -> target row x
+        const bool columnFromTop = m_orientation == 5 || m_orientation == 8;    // stored y -> target column y
+        const qsizetype stride = m_target.bytesPerLine() / 4;
+        auto* pixels = reinterpret_cast<quint32*>(m_target.bits());
+        for (int x = 0; x < width; ++x) {
+            quint32* line = pixels + qsizetype(rowFromLeft ? x : width - 1 - x) * stride;
+            if (columnFromTop) {
+                quint32* out = line + y0;
+                for (int r = 0; r < count; ++r)
+                    out[r] = strip[qsizetype(r) * width + x];
+            } else {
+                quint32* out = line + (storedHeight - 1 - y0);
+                for (int r = 0; r < count; ++r)
+                    out[-r] = strip[qsizetype(r) * width + x];
+            }
+        }
+    }
+
+private:
+    int m_orientation;
+    QImage& m_target;
+};
+
+// Decodes the picture into target (already of the upright output size).
+// False when libjpeg gave up or the decode was cancelled (see session).
+bool decodeInto(Session& session, const uchar* data, qsizetype size, int scaleNumerator,
+                const Placement& placement, QImage& target, quint32* strip)
+{
+    if (setjmp(session.jump)) {
+        jpeg_destroy_decompress(&session.info);
+        return false;
+    }
+    prepare(session, data, size);
+    jpeg_decompress_struct& info = session.info;
+    session.progress.progress_monitor = onProgress;
+    info.progress = &session.progress;
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = kRgb32ColorSpace;
+    info.scale_num = static_cast<unsigned int>(scaleNumerator);
+    info.scale_denom = kScaleDenominator;
+    jpeg_start_decompress(&info);
+
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    const QSize expected = placement.transposes() ? QSize(height, width) : QSize(width, height);
+    if (target.size() != expected) {
+        std::snprintf(session.message, sizeof session.message, "The decoder gave %d x %d pixels", width, height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    JSAMPROW rows[kStripRows];
+    while (int(info.output_scanline) < height) {
+        const int y0 = int(info.output_scanline);
+        const int wanted = std::min(kStripRows, height - y0);
+        for (int r = 0; r < wanted; ++r) {
+            rows[r] = placement.transposes()
+                          ? reinterpret_cast<JSAMPROW>(strip + qsizetype(r) * width)
+                          : target.scanLine(placement.targetRow(y0 + r));
+        }
+        int done = 0;
+        while (done < wanted)
+            done += int(jpeg_read_scanlines(&info, rows + done, JDIMENSION(wanted - done)));
+        if (placement.transposes()) {
+            placement.placeStrip(strip, width, y0, done);
+        } else if (placement.mirrorsRows()) {
+            for (int r = 0; r < done; ++r) {
+                auto* row = reinterpret_cast<quint32*>(rows[r]);
+                std::reverse(row, row + width);
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
 }
 
 } // namespace
-
-JpegDecoder::JpegDecoder() : m_handle(tjInitDecompress()) {}
-
-JpegDecoder::~JpegDecoder()
-{
-    if (m_handle)
-        tjDestroy(static_cast<tjhandle>(m_handle));
-}
 
 bool JpegDecoder::looksLikeJpeg(const uchar* data, qsizetype size)
 {
@@ -39,20 +211,14 @@ bool JpegDecoder::looksLikeJpeg(const uchar* data, qsizetype size)
 bool JpegDecoder::readHeader(const uchar* data, qsizetype size)
 {
     m_size = QSize();
-    auto* handle = static_cast<tjhandle>(m_handle);
-    if (!handle) {
-        m_error = QString::fromLocal8Bit(tjGetErrorStr2(nullptr));
-        return false;
-    }
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width, &height,
-                            &subsampling, &colorspace) != 0) {
-        m_error = lastError(handle);
+    Session session;
+    if (!readHeaderInto(session, data, size)) {
+        m_error = QString::fromLocal8Bit(session.message);
         return false;
     }
     m_data = data;
     m_dataSize = size;
-    m_size = QSize(width, height);
+    m_size = QSize(int(session.info.image_width), int(session.info.image_height));
     return true;
 }
 
@@ -60,43 +226,53 @@ QSize JpegDecoder::scaledSize(const QSize& minimum) const
 {
     if (!minimum.isValid() || m_size.isEmpty())
         return m_size;
-    int count = 0;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    QSize best = m_size;
-    for (int i = 0; i < count; ++i) {
-        const QSize candidate(TJSCALED(m_size.width(), factors[i]), TJSCALED(m_size.height(), factors[i]));
-        if (candidate.width() >= minimum.width() && candidate.height() >= minimum.height()
-            && qint64(candidate.width()) * candidate.height() < qint64(best.width()) * best.height())
-            best = candidate;
+    for (int numerator = 1; numerator < kScaleDenominator; ++numerator) {
+        const QSize candidate = scaledBy(m_size, numerator);
+        if (candidate.width() >= minimum.width() && candidate.height() >= minimum.height())
+            return candidate;
     }
-    return best;
+    return m_size;
 }
 
-JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, QImage* picture)
+JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, int exifOrientation, QImage* picture,
+                                         const CancelCheck& cancelled)
 {
-    auto* handle = static_cast<tjhandle>(m_handle);
-    if (!handle || !m_data || scaledSize.isEmpty()) {
+    if (!m_data || scaledSize.isEmpty() || m_size.isEmpty()) {
         m_error = QStringLiteral("No JPEG header has been read");
         return Outcome::Refused;
     }
-    QImage target = PictureMemory::allocate(scaledSize.width(), scaledSize.height(), QImage::Format_RGB32);
+    int numerator = kScaleDenominator;
+    while (numerator > 1 && scaledBy(m_size, numerator - 1).width() >= scaledSize.width()
+           && scaledBy(m_size, numerator - 1).height() >= scaledSize.height())
+        --numerator;
+
+    const int orientation = exifOrientation >= 1 && exifOrientation <= 8 ? exifOrientation : 1;
+    const bool transposes = orientation >= 5;
+    const QSize outputSize = transposes ? scaledSize.transposed() : scaledSize;
+    QImage target = PictureMemory::allocate(outputSize.width(), outputSize.height(), QImage::Format_RGB32);
     if (target.isNull()) {
         m_error = QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                      .arg(scaledSize.width())
-                      .arg(scaledSize.height());
+                      .arg(outputSize.width())
+                      .arg(outputSize.height());
         return Outcome::Failed;
     }
-    const int status = tjDecompress2(handle, m_data, static_cast<unsigned long>(m_dataSize), target.bits(),
-                                     scaledSize.width(), int(target.bytesPerLine()), scaledSize.height(),
-                                     kRgb32PixelFormat, 0);
-    if (status != 0) {
-        m_error = lastError(handle);
-        if (tjGetErrorCode(handle) == TJERR_FATAL)
-            return Outcome::Refused;
-        if (isTruncation(m_error))
-            return Outcome::Failed;
-        // Other warnings (stray bytes between markers and the like) leave a
-        // complete picture, as other viewers show it too.
+    // Rows of a portrait picture wait here until they are turned into place.
+    std::vector<quint32> strip(transposes ? size_t(scaledSize.width()) * kStripRows : 0);
+
+    Session session;
+    session.cancelled = &cancelled;
+    const Placement placement(orientation, target);
+    if (!decodeInto(session, m_data, m_dataSize, numerator, placement, target, strip.data())) {
+        if (session.stopped) {
+            m_error = QStringLiteral("The decode was stopped");
+            return Outcome::Cancelled;
+        }
+        m_error = QString::fromLocal8Bit(session.message);
+        return Outcome::Refused;
+    }
+    if (session.truncated) {
+        m_error = QString::fromLocal8Bit(session.message);
+        return Outcome::Failed;
     }
     m_error.clear();
     *picture = std::move(target);

@@ -4,39 +4,44 @@
 #include <QSize>
 #include <QString>
 
-// Decodes JPEG data with libjpeg-turbo's TurboJPEG interface straight into
-// RGB32 pictures, optionally reduced by DCT scaling (1/2, 1/4, 1/8, ...).
-// The picture is given as stored, without its EXIF orientation applied.
+#include <functional>
+
+// Decodes JPEG data with libjpeg(-turbo) straight into RGB32 pictures,
+// optionally reduced by DCT scaling (1/2, 1/4, 1/8, ...) and turned upright
+// as the file's EXIF orientation says while the rows come out of the
+// decoder: a portrait picture never needs a second full-size copy.
+// A decode can be stopped part-way (the picture is no longer wanted).
 class JpegDecoder {
 public:
     enum class Outcome {
         Decoded,
-        Refused, // data this decoder does not handle (CMYK, broken headers, ...)
-        Failed,  // a JPEG that cannot be shown: truncated data, no memory
+        Refused,   // data this decoder does not handle (CMYK, broken headers, ...)
+        Failed,    // a JPEG that cannot be shown: truncated data, no memory
+        Cancelled, // stopped because `cancelled` said so
     };
-
-    JpegDecoder();
-    ~JpegDecoder();
-    JpegDecoder(const JpegDecoder&) = delete;
-    JpegDecoder& operator=(const JpegDecoder&) = delete;
+    // Asked now and then while decoding; true stops the decode.
+    using CancelCheck = std::function<bool()>;
 
     // True when the bytes start like a JPEG file.
     static bool looksLikeJpeg(const uchar* data, qsizetype size);
 
     // Reads the header of the data, which must stay valid until decode().
     bool readHeader(const uchar* data, qsizetype size);
+    // The size as stored (before the EXIF orientation).
     QSize size() const { return m_size; }
-    // The smallest size that DCT scaling gives which still covers the minimum
-    // (the full size when none is smaller).
+    // The smallest stored size that DCT scaling gives which still covers the
+    // minimum (the full size when none is smaller).
     QSize scaledSize(const QSize& minimum) const;
 
-    // Decodes the data read by readHeader() at a size given by scaledSize().
-    Outcome decode(const QSize& scaledSize, QImage* picture);
+    // Decodes the data read by readHeader() at a stored size given by
+    // scaledSize(), into a picture held as EXIF orientation 1-8 says (other
+    // values: as stored). Portrait orientations (5-8) give the size transposed.
+    Outcome decode(const QSize& scaledSize, int exifOrientation, QImage* picture,
+                   const CancelCheck& cancelled = {});
 
     const QString& errorString() const { return m_error; }
 
 private:
-    void* m_handle = nullptr;
     const uchar* m_data = nullptr;
     qsizetype m_dataSize = 0;
     QSize m_size;

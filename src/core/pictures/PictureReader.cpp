@@ -3,7 +3,6 @@
 #include "ExifOrientation.h"
 #include "JpegDecoder.h"
 #include "PictureFile.h"
-#include "PictureTurns.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +77,8 @@ private:
 
 enum class JpegResult { Done, TryQt };
 
-JpegResult readJpeg(const FileBytes& bytes, const QSize& maxSize, QImage* picture, QString* error)
+JpegResult readJpeg(const FileBytes& bytes, const QSize& maxSize, QImage* picture, QString* error,
+                    const PictureReader::CancelCheck& cancelled)
 {
     JpegDecoder decoder;
     if (!decoder.readHeader(bytes.data(), bytes.size())) {
@@ -94,12 +94,13 @@ JpegResult readJpeg(const FileBytes& bytes, const QSize& maxSize, QImage* pictur
         *error = tooLargeText(size);
         return JpegResult::Done;
     }
-    switch (decoder.decode(size, picture)) {
+    switch (decoder.decode(size, orientation, picture, cancelled)) {
     case JpegDecoder::Outcome::Decoded:
-        *picture = fitted(PictureTurns::upright(std::move(*picture), orientation), maxSize);
+        *picture = fitted(std::move(*picture), maxSize);
         if (picture->isNull())
-            *error = QStringLiteral("Not enough memory to turn the picture upright");
+            *error = QStringLiteral("Not enough memory to reduce the picture");
         return JpegResult::Done;
+    case JpegDecoder::Outcome::Cancelled:
     case JpegDecoder::Outcome::Failed:
         *error = decoder.errorString();
         return JpegResult::Done;
@@ -155,7 +156,8 @@ qint64 allocationLimit()
     return limit;
 }
 
-QImage read(const QString& path, QString* error, const QSize& maxSize, FileIdentity* identity)
+QImage read(const QString& path, QString* error, const QSize& maxSize, FileIdentity* identity,
+           const CancelCheck& cancelled)
 {
     allocationLimit();
     QString reason;
@@ -169,7 +171,7 @@ QImage read(const QString& path, QString* error, const QSize& maxSize, FileIdent
                 *identity = bytes.identity();
             if (!JpegDecoder::looksLikeJpeg(bytes.data(), bytes.size())) {
                 picture = readWithQt(bytes.file(), maxSize, &reason);
-            } else if (readJpeg(bytes, maxSize, &picture, &reason) == JpegResult::TryQt) {
+            } else if (readJpeg(bytes, maxSize, &picture, &reason, cancelled) == JpegResult::TryQt) {
                 // TurboJPEG refused the file (CMYK and the like); Qt's reader may
                 // manage it. When neither can, TurboJPEG's reason is the more precise.
                 QString qtReason;

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 struct FileIdentity;
 
 // Reads picture files into pictures held upright, as their EXIF orientation
@@ -12,14 +14,19 @@ struct FileIdentity;
 // and shows nothing, so background loaders call it on worker threads.
 namespace PictureReader {
 
+// Asked now and then while a JPEG file is decoded; true stops the decode
+// (read() then gives a null picture).
+using CancelCheck = std::function<bool()>;
+
 // The picture of the file. With a valid maxSize the picture is reduced to fit
 // into it, keeping its aspect, and decoded at the smallest size that allows
-// (much faster for JPEG). On failure: a null picture and, in *error, a
+// (much faster for JPEG). A JPEG picture is turned upright as its rows come
+// out of the decoder, never through a second full-size copy. On failure: a null picture and, in *error, a
 // description for the user.
 // Only regular files of at most PictureFile::kMaxBytes are read; *identity,
 // when given, receives the identity of the file as it was opened.
 QImage read(const QString& path, QString* error, const QSize& maxSize = QSize(),
-            FileIdentity* identity = nullptr);
+            FileIdentity* identity = nullptr, const CancelCheck& cancelled = {});
 
 // True when the file holds a picture format read() understands; for a file
 // that cannot be opened, when its name ends like one.

@@ -5,10 +5,14 @@
 #include "support/TestPictures.h"
 
 #include <QBuffer>
+
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace TestPictures;
 
@@ -180,33 +184,52 @@ void TestPictureReader::exifOrientationIsShownUpright_data()
         QTest::addRow("orientation %d", orientation) << orientation;
 }
 
+// The largest difference of any channel of any pixel of two pictures of one size.
+static int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
 void TestPictureReader::exifOrientationIsShownUpright()
 {
     QFETCH(int, orientation);
+    // Red grows to the right and green downwards, so that any pixel out of
+    // place shows; 100 rows are several strips of the decoder and a part one.
+    QImage stored(160, 100, QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y) {
+        for (int x = 0; x < stored.width(); ++x)
+            stored.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 99, 128));
+    }
     const QString file = path(QString("turned-%1.jpg").arg(orientation));
-    QVERIFY(writeFile(file, withOrientation(jpegBytes(quarters()), orientation)));
+    QVERIFY(writeFile(file, withOrientation(jpegBytes(stored, 98), orientation)));
 
     // Qt's own reader is the independent judge of what upright means.
     QImageReader reader(file);
     reader.setAutoTransform(true);
     const QImage expected = reader.read();
     QVERIFY(!expected.isNull());
+    QCOMPARE(expected.size(), orientation >= 5 ? QSize(100, 160) : QSize(160, 100));
 
     ImageEdit edit;
     QVERIFY2(edit.LoadFromFile(file), qPrintable(edit.lastError()));
     QCOMPARE(edit.Picture().size(), expected.size());
-    const QList<QRgb> got = cornerColours(edit.Picture());
-    const QList<QRgb> want = cornerColours(expected);
-    for (int corner = 0; corner < 4; ++corner)
-        QVERIFY2(near(got[corner], want[corner]), qPrintable(QString("corner %1").arg(corner)));
+    QVERIFY(largestDifference(edit.Picture(), expected) <= 8);
 
-    if (orientation == 6) {
-        // Turned a quarter clockwise to show: the stored bottom-left (blue)
-        // is now at the top left, the picture stands upright.
-        QCOMPARE(edit.Picture().size(), QSize(32, 64));
-        QVERIFY(near(got[0], qRgb(0, 0, 255)));
-        QVERIFY(near(got[1], qRgb(255, 0, 0)));
-    }
+    // A reduced decode is turned the same way.
+    QString error;
+    const QImage reduced = ImageEdit::readPicture(file, &error, expected.size() / 2);
+    QCOMPARE(reduced.size(), expected.size() / 2);
+    QVERIFY(largestDifference(reduced, expected.scaled(reduced.size(), Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation)) <= 16);
 }
 
 void TestPictureReader::reducedLoadFitsTheBox()
