@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <exiv2/exiv2.hpp>
+
 #include <cstdlib>
 
 namespace TestPictures {
@@ -35,6 +37,34 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation)
     segment += char(length >> 8);
     segment += char(length & 0xFF);
     return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
+QByteArray withThumbnail(const QByteArray& jpeg, const QImage& thumbnail, int orientation)
+{
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                           long(jpeg.size()));
+    image->readMetadata();
+    Exiv2::ExifData exif = image->exifData();
+    exif["Exif.Image.Orientation"] = uint16_t(orientation);
+    const QByteArray small = jpegBytes(thumbnail, 85);
+    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(small.constData()),
+                                            long(small.size()));
+    image->setExifData(exif);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf written = io.read(long(io.size()));
+    return QByteArray(reinterpret_cast<const char*>(written.pData_), int(written.size_));
+}
+
+QImage letterboxed(const QImage& picture, const QSize& box)
+{
+    QImage boxed(box, QImage::Format_RGB32);
+    boxed.fill(Qt::black);
+    const QImage fitted = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&boxed);
+    painter.drawImage((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted);
+    return boxed;
 }
 
 QByteArray pngChunk(const QByteArray& type, const QByteArray& data)

@@ -13,6 +13,12 @@ QByteArray jpegBytes(const QImage& picture, int quality = 95);
 // The JPEG with an Exif block holding only the orientation tag, right after
 // the start marker, as cameras write it.
 QByteArray withOrientation(const QByteArray& jpeg, int orientation);
+// The JPEG with an Exif block as a camera writes it: the orientation and a
+// JPEG thumbnail of the picture as stored.
+QByteArray withThumbnail(const QByteArray& jpeg, const QImage& thumbnail, int orientation = 1);
+// A picture with bars at top and bottom (black) around the picture fitted
+// in, as cameras make a 160 x 120 thumbnail of a picture of another shape.
+QImage letterboxed(const QImage& picture, const QSize& box);
 // A PNG chunk: length, type, data and the CRC-32 of type and data.
 QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
 
