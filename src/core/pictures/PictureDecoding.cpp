@@ -30,21 +30,21 @@ bool previewPays(const QString& path, const QSize& box)
 
 } // namespace
 
-DecodedPicture decodeFullPicture(const QString& path)
+DecodedPicture decodeFullPicture(const QString& path, const PictureReader::CancelCheck& cancelled)
 {
     DecodedPicture result;
-    result.image = PictureReader::read(path, &result.error, QSize(), &result.identity);
+    result.image = PictureReader::read(path, &result.error, QSize(), &result.identity, cancelled);
     if (result.image.isNull() && result.error.isEmpty())
         result.error = QStringLiteral("Unknown error");
     return result;
 }
 
-DecodedPicture decodePreview(const QString& path, const QSize& box)
+DecodedPicture decodePreview(const QString& path, const QSize& box, const PictureReader::CancelCheck& cancelled)
 {
     DecodedPicture result;
     if (box.isEmpty() || !previewPays(path, box))
         return result;
-    result.image = PictureReader::read(path, &result.error, box, &result.identity);
+    result.image = PictureReader::read(path, &result.error, box, &result.identity, cancelled);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pictures/FileIdentity.h"
+#include "core/pictures/PictureReader.h"
 
 #include <QImage>
 #include <QSize>
@@ -18,7 +19,9 @@ struct DecodedPicture {
 
 // The whole picture, read the way the image-edit object reads it
 // (PictureReader::read: TurboJPEG for JPEG, else Qt's reader).
-DecodedPicture decodeFullPicture(const QString& path);
+// `cancelled` is asked now and then while a JPEG file decodes; true stops
+// the decode with a null image.
+DecodedPicture decodeFullPicture(const QString& path, const PictureReader::CancelCheck& cancelled = {});
 
 // A quick preview that fits into `box` (device pixels), decoded at reduced
 // size (JPEG DCT scaling) and turned upright. Gives a null image
@@ -26,7 +29,8 @@ DecodedPicture decodeFullPicture(const QString& path);
 // one: the picture already fits into the box, the format cannot decode at a
 // reduced size, the box is empty, or the file cannot be read (the full
 // decode reports that).
-DecodedPicture decodePreview(const QString& path, const QSize& box);
+DecodedPicture decodePreview(const QString& path, const QSize& box,
+                             const PictureReader::CancelCheck& cancelled = {});
 
 // The bytes the full picture of the file takes decoded, from the size in its
 // header; 0 when the file cannot be read or holds no picture.

@@ -1,5 +1,7 @@
 #include "core/pictures/PictureLoader.h"
 
+#include "core/pictures/EmbeddedPreview.h"
+#include "core/pictures/ForegroundDecodes.h"
 #include "core/pictures/PictureDecoding.h"
 #include "core/pictures/ReducedLevels.h"
 
@@ -12,9 +14,13 @@
 
 namespace {
 
-// Pool priorities: the preview of the requested picture first, then its full
-// decode, then the neighbours.
-constexpr int kPreviewPriority = 3;
+// Pool priorities. Previews have threads of their own: the preview a camera
+// stored in the file first, then the reduced decode. Full decodes: the
+// requested picture, then the window set without a request, then the
+// neighbours.
+constexpr int kEmbeddedPreviewPriority = 1;
+constexpr int kReducedPreviewPriority = 0;
+constexpr int kPreviewThreads = 2;
 constexpr int kCurrentPriority = 2;
 constexpr int kWindowPriority = 1;
 constexpr int kNeighbourPriority = 0;
@@ -27,6 +33,7 @@ PictureLoader::PictureLoader(QObject* parent, int threads)
     : QObject(parent)
 {
     m_pool.setMaxThreadCount(qMax(1, threads));
+    m_previewPool.setMaxThreadCount(kPreviewThreads);
     m_wanted->neighbourBudget = kDefaultNeighbourBudget;
 }
 
@@ -39,15 +46,17 @@ PictureLoader::~PictureLoader()
         m_wanted->newestToken = std::numeric_limits<quint64>::max();
     }
     m_pool.clear();
-    // Running decodes post their results to this object; they are discarded
-    // with it once the pool is idle.
+    m_previewPool.clear();
+    // Running decodes stop at their next check and post their results to
+    // this object; they are discarded with it once the pools are idle.
     m_pool.waitForDone();
+    m_previewPool.waitForDone();
 }
 
 quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
                                const QString& previous, const QString& next)
 {
-    m_current = CurrentRequest{m_current.token + 1, path, false};
+    m_current = CurrentRequest{m_current.token + 1, path, false, 0};
     const quint64 token = m_current.token;
     {
         const QMutexLocker lock(&m_wanted->mutex);
@@ -170,12 +179,14 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
 {
     m_pool.start([this, wanted = m_wanted, path] {
         bool neighbour = false;
+        bool foreground = false;
         {
             // Skip a path that left the window or is decoded by another job.
             const QMutexLocker lock(&wanted->mutex);
             if (wanted->closing || !wanted->paths.contains(path) || wanted->claimed.contains(path))
                 return;
             neighbour = path != wanted->window[1] && (path == wanted->window[0] || path == wanted->window[2]);
+            foreground = wanted->currentPending && path == wanted->window[1];
             if (!neighbour) {
                 wanted->claimed.insert(path);
                 ++wanted->fullDecodes;
@@ -191,11 +202,24 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
                 return;
             }
         }
+        // A picture that leaves the window while it is decoded (the user
+        // pages on faster than pictures decode) is not finished.
+        bool stopped = false;
+        const auto unwanted = [&wanted, &path, &stopped] {
+            const QMutexLocker lock(&wanted->mutex);
+            stopped = wanted->closing || !wanted->paths.contains(path);
+            return stopped;
+        };
+        std::optional<ForegroundDecodes::Scope> onScreen;
+        if (foreground)
+            onScreen.emplace();
         DecodedPicture decoded;
         QImage level;
         // No exception may leave a pool thread: it would end the program.
         try {
-            decoded = decodeFullPicture(path);
+            decoded = decodeFullPicture(path, unwanted);
+            if (stopped)
+                return;   // a later window decodes it again
             if (decoded.ok()) {
                 QSize viewSize;
                 {
@@ -303,15 +327,29 @@ void PictureLoader::schedulePreview(quint64 token, const QString& path, const QS
 {
     if (viewSize.isEmpty())
         return;
-    m_pool.start([this, wanted = m_wanted, token, path, viewSize] {
-        {
-            const QMutexLocker lock(&wanted->mutex);
-            if (wanted->newestToken != token)
-                return;
-        }
+    const auto superseded = [wanted = m_wanted, token] {
+        const QMutexLocker lock(&wanted->mutex);
+        return wanted->closing || wanted->newestToken != token;
+    };
+    // What the camera stored in the file takes milliseconds where the
+    // picture takes hundreds: something of every picture paged onto shows
+    // even while pages come faster than decodes.
+    m_previewPool.start([this, token, path, superseded] {
+        if (superseded())
+            return;
+        const ForegroundDecodes::Scope onScreen;
+        const QImage preview = EmbeddedPreview::read(path);
+        if (!preview.isNull())
+            QMetaObject::invokeMethod(this, [this, token, path, preview] { previewDone(token, path, preview); },
+                                      Qt::QueuedConnection);
+    }, kEmbeddedPreviewPriority);
+    m_previewPool.start([this, token, path, viewSize, superseded] {
+        if (superseded())
+            return;
+        const ForegroundDecodes::Scope onScreen;
         DecodedPicture decoded;
         try {
-            decoded = decodePreview(path, viewSize);
+            decoded = decodePreview(path, viewSize, superseded);
         } catch (const std::exception&) {
             return;   // the full decode reports failures
         }
@@ -320,7 +358,7 @@ void PictureLoader::schedulePreview(quint64 token, const QString& path, const QS
         QMetaObject::invokeMethod(this, [this, token, path, preview = decoded.image] {
             previewDone(token, path, preview);
         }, Qt::QueuedConnection);
-    }, kPreviewPriority);
+    }, kReducedPreviewPriority);
 }
 
 void PictureLoader::fullDone(const QString& path, const QImage& picture, const QImage& level,
@@ -363,6 +401,18 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
 
 void PictureLoader::previewDone(quint64 token, const QString& path, const QImage& preview)
 {
-    if (token == m_current.token && !m_current.finished && path == m_current.path)
-        emit loaded(token, path, preview, false);
+    if (token != m_current.token || m_current.finished || path != m_current.path)
+        return;
+    // The two previews may come in either order: the larger one stays.
+    const qint64 area = qint64(preview.width()) * preview.height();
+    if (area <= m_current.previewArea)
+        return;
+    m_current.previewArea = area;
+    emit loaded(token, path, preview, false);
+}
+
+void PictureLoader::waitForIdle()
+{
+    m_previewPool.waitForDone();
+    m_pool.waitForDone();
 }

@@ -58,8 +58,11 @@
 // of the last requested size paints from when it fits the picture
 // (displayLevel(); see ReducedLevels.h), so showing a decoded picture costs
 // the window thread no resampling.
-// Queued decodes of pictures that left the window are skipped; a decode that
-// is already running finishes and its picture is dropped.
+// Queued decodes of pictures that left the window are skipped; a JPEG decode
+// that is already running stops at its next rows, others finish and their
+// picture is dropped. The previews of a request stop when a newer one comes.
+// Decodes of the requested picture hold a ForegroundDecodes::Scope, so that
+// background work (thumbnails) gives way to them.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
@@ -106,7 +109,7 @@ public:
 
     // Blocks until no decode is queued or running (tests, benchmarks); the
     // results are then waiting in the event queue.
-    void waitForIdle() { m_pool.waitForDone(); }
+    void waitForIdle();
     // Full decodes started so far (decodes skipped as no longer wanted do not count).
     int fullDecodeCount() const;
 
@@ -143,6 +146,7 @@ private:
         quint64 token = 0;
         QString path;
         bool finished = true;    // the full picture or the failure has been delivered
+        qint64 previewArea = 0;  // pixels of the largest preview delivered
     };
 
     bool inWindow(const QString& path) const;
@@ -168,7 +172,8 @@ private:
     void dropIfChanged(const QString& path);
     void previewDone(quint64 token, const QString& path, const QImage& preview);
 
-    QThreadPool m_pool;
+    QThreadPool m_pool;          // full decodes
+    QThreadPool m_previewPool;   // previews of the newest request
     std::shared_ptr<Wanted> m_wanted = std::make_shared<Wanted>();
     QHash<QString, CachedPicture> m_cache;
     QString m_window[3];

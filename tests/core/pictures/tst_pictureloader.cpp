@@ -4,6 +4,7 @@
 #include "core/pictures/PictureLoading.h"
 #include "core/pictures/ReducedLevels.h"
 #include "support/SpecialFiles.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -75,8 +76,7 @@ class TestPictureLoader : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void jumpGivesPreviewThenFull();
-    void previewIsUpright();
+    void jumpGivesPreviewsThenFull();
     void neighboursArePrefetched();
     void cachedPictureAnswersAtOnce();
     void displayLevelFitsTheView_data();
@@ -96,6 +96,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_turned;
+    QString m_camera;
 };
 
 void TestPictureLoader::initTestCase()
@@ -114,39 +115,44 @@ void TestPictureLoader::initTestCase()
     QFile turned(m_turned);
     QVERIFY(turned.open(QIODevice::WriteOnly));
     QVERIFY(turned.write(withOrientation(jpeg, 6)) > 0);   // shown turned a quarter clockwise
+
+    // As a camera writes it: shown turned, with a small preview inside.
+    m_camera = m_dir.filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(TestPictures::writeFile(m_camera, TestPictures::withThumbnail(
+        jpeg, gradient(pictureSize(0)).scaled(160, 120, Qt::KeepAspectRatio), 6)));
 }
 
-void TestPictureLoader::jumpGivesPreviewThenFull()
+void TestPictureLoader::jumpGivesPreviewsThenFull()
 {
-    PictureLoader loader(nullptr, 1);   // one thread: the preview is decoded first
+    PictureLoader loader;
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
-    const quint64 token = loader.request(path(3), QSize(800, 600));
-    QCOMPARE(loaded.count(), 0);   // nothing cached: the answer comes later
+    QSignalSpy failed(&loader, &PictureLoader::failed);
+    const QSize box(600, 600);
+    const quint64 token = loader.request(m_camera, box);
+    QCOMPARE(loaded.count(), 0);   // nothing cached: the answers come later
 
-    QTRY_COMPARE(loaded.count(), 2);
-    const QList<QVariant> preview = loaded.at(0);
-    const QList<QVariant> full = loaded.at(1);
-    QCOMPARE(preview.at(0).toULongLong(), token);
-    QCOMPARE(preview.at(1).toString(), path(3));
-    QCOMPARE(preview.at(3).toBool(), false);
-    const QSize previewSize = preview.at(2).value<QImage>().size();
-    QCOMPARE(previewSize, pictureSize(3).scaled(800, 600, Qt::KeepAspectRatio));
-
+    QTRY_VERIFY(!loaded.isEmpty() && loaded.last().at(3).toBool());
+    QCOMPARE(failed.count(), 0);
+    // The preview the camera stored comes within milliseconds, long before
+    // the picture is decoded; a reduced decode may follow it. Each preview
+    // is larger than the one before, fits the view and stands upright.
+    QVERIFY(loaded.count() >= 2);
+    qint64 area = 0;
+    for (int i = 0; i + 1 < loaded.count(); ++i) {
+        const QList<QVariant>& preview = loaded.at(i);
+        QCOMPARE(preview.at(0).toULongLong(), token);
+        QCOMPARE(preview.at(1).toString(), m_camera);
+        QCOMPARE(preview.at(3).toBool(), false);
+        const QSize size = preview.at(2).value<QImage>().size();
+        QVERIFY(size.width() <= box.width() && size.height() <= box.height());
+        QVERIFY(size.height() > size.width());
+        QVERIFY(qint64(size.width()) * size.height() > area);
+        area = qint64(size.width()) * size.height();
+    }
+    const QList<QVariant>& full = loaded.last();
     QCOMPARE(full.at(0).toULongLong(), token);
-    QCOMPARE(full.at(3).toBool(), true);
-    QCOMPARE(full.at(2).value<QImage>().size(), pictureSize(3));
-    QVERIFY(loader.isCached(path(3)));
-}
-
-void TestPictureLoader::previewIsUpright()
-{
-    PictureLoader loader(nullptr, 1);
-    QSignalSpy loaded(&loader, &PictureLoader::loaded);
-    loader.request(m_turned, QSize(600, 600));
-    QTRY_COMPARE(loaded.count(), 2);
-    QCOMPARE(loaded.at(0).at(3).toBool(), false);
-    QCOMPARE(loaded.at(0).at(2).value<QImage>().size(), QSize(400, 600));
-    QCOMPARE(loaded.at(1).at(2).value<QImage>().size(), pictureSize(0).transposed());
+    QCOMPARE(full.at(2).value<QImage>().size(), pictureSize(0).transposed());
+    QVERIFY(loader.isCached(m_camera));
 }
 
 void TestPictureLoader::neighboursArePrefetched()

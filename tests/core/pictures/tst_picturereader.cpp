@@ -30,6 +30,7 @@ private slots:
     void loadErrorsKeepThePicture();
     void picturesOverQtsDefaultLimitLoad();
     void memoryOfLargePicturesIsReused();
+    void decodeStopsWhenNoLongerWanted();
     void exifOrientationIsShownUpright_data();
     void exifOrientationIsShownUpright();
     void exifBlocksOfAllKinds_data();
@@ -175,6 +176,22 @@ void TestPictureReader::memoryOfLargePicturesIsReused()
         QVERIFY(near(edit.Picture().pixel(1990, 1490), isRed ? qRgb(255, 0, 0) : qRgb(255, 255, 255)));
         QVERIFY(near(edit.Picture().pixel(5, 1490), isRed ? qRgb(255, 0, 0) : qRgb(0, 0, 255)));
     }
+}
+
+void TestPictureReader::decodeStopsWhenNoLongerWanted()
+{
+    const QString file = path("many-rows.jpg");
+    QVERIFY(writeFile(file, withOrientation(jpegBytes(quarters(400, 800)), 6)));
+    QString error;
+    int asked = 0;
+    const QImage whole = PictureReader::read(file, &error, QSize(), nullptr, [&asked] { return ++asked < 0; });
+    QCOMPARE(whole.size(), QSize(800, 400));
+    QVERIFY(asked > 10);   // asked again and again while the rows come
+
+    asked = 0;
+    const QImage stopped = PictureReader::read(file, &error, QSize(), nullptr, [&asked] { return ++asked >= 3; });
+    QVERIFY(stopped.isNull());
+    QCOMPARE(asked, 3);    // not asked again after it said stop
 }
 
 void TestPictureReader::exifOrientationIsShownUpright_data()
