@@ -7,6 +7,7 @@
 #include "widgets/ImageView.h"
 
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -213,6 +214,59 @@ private slots:
         }
         QVERIFY(strip[3]->picture().isNull());
         QCOMPARE(w.controls().THBImage1->picture(), before);   // the main view is not touched
+    }
+
+    // Holding an arrow key pages faster than pictures decode: every position
+    // shows the preview its camera stored, upright, without waiting for the
+    // picture; the picture of the position where the key is let go follows.
+    void heldKeyShowsEveryPosition()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        QStringList pictures;
+        QRandomGenerator random(7);
+        for (int i = 0; i < 6; ++i) {
+            // Grain makes the picture slow to decode, as a camera's is.
+            QImage grain(2400, 1600, QImage::Format_RGB32);
+            for (int y = 0; y < grain.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(grain.scanLine(y));
+                for (int x = 0; x < grain.width(); ++x)
+                    line[x] = random.generate() | 0xff000000u;
+            }
+            const int orientation = i % 3 == 2 ? 6 : 1;
+            const QString path = h.dir.filePath(QStringLiteral("camera%1.jpg").arg(i));
+            const QImage thumbnail = TestPictures::letterboxed(grain, QSize(160, 120));
+            QVERIFY(TestPictures::writeFile(
+                path, TestPictures::withThumbnail(TestPictures::jpegBytes(grain, 90), thumbnail, orientation)));
+            pictures << path;
+        }
+        h.setList(pictures);
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[0]));
+
+        QSignalSpy shown(&w.paging(), &ViewerPaging::pictureShown);
+        int previews = 0;
+        for (int i = 1; i < pictures.size(); ++i) {
+            shown.clear();
+            QWidget* target = w.focusWidget() ? w.focusWidget() : &w;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(target, &press);
+            QCOMPARE(h.state.CurrentPicture, i);
+            // Something of the new position is on screen before the next press.
+            QTRY_VERIFY(!shown.isEmpty());
+            QCOMPARE(shown.first().at(0).toString(), pictures[i]);
+            QCOMPARE(h.panel(2), pictures[i]);
+            if (!shown.first().at(1).toBool()) {
+                ++previews;
+                const QImage& painted = w.controls().THBImage1->picture();
+                QCOMPARE(painted.height() > painted.width(), i % 3 == 2);
+            }
+        }
+        QVERIFY(previews > 0);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(w.focusWidget() ? w.focusWidget() : &w, &release);
+        QVERIFY(h.waitShown(pictures.last()));
+        QCOMPARE(w.context().edit.Picture().size(), QSize(1600, 2400));   // orientation 6
     }
 };
 
