@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6sql6-sqlite libgl-dev
-  libjpeg62-turbo-dev libexiv2-dev
+  libjpeg62-turbo-dev libturbojpeg0-dev libexiv2-dev
   libcups2-dev libcurl4-openssl-dev libsane-dev qtkeychain-qt6-dev libsecret-1-dev libsecret-1-0
   xvfb xauth dbus gnome-keyring libsecret-tools
   cups printer-driver-cups-pdf sane-utils libsane1 python3-aiosmtpd openssl
