@@ -56,6 +56,7 @@ PictureLoader::~PictureLoader()
 quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
                                const QString& previous, const QString& next)
 {
+    const bool earlierUnanswered = !m_current.finished;
     m_current = CurrentRequest{m_current.token + 1, path, false, 0};
     const quint64 token = m_current.token;
     {
@@ -71,6 +72,7 @@ quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
     {
         const QMutexLocker lock(&m_wanted->mutex);
         m_wanted->currentPending = picture.isNull();
+        m_wanted->rapid = earlierUnanswered && picture.isNull();
     }
     if (picture.isNull()) {
         schedulePreview(token, path, viewSize);
@@ -94,6 +96,11 @@ void PictureLoader::setWindow(const QString& previous, const QString& current, c
 
 void PictureLoader::prefetchNeighbours()
 {
+    {
+        const QMutexLocker lock(&m_wanted->mutex);
+        if (m_wanted->rapid)
+            return;   // the requested picture first
+    }
     for (const QString& neighbour : {m_window[2], m_window[0]}) {
         if (!neighbour.isEmpty() && !m_cache.contains(neighbour))
             scheduleFull(neighbour, kNeighbourPriority);
@@ -207,7 +214,8 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
         bool stopped = false;
         const auto unwanted = [&wanted, &path, &stopped] {
             const QMutexLocker lock(&wanted->mutex);
-            stopped = wanted->closing || !wanted->paths.contains(path);
+            stopped = wanted->closing || !wanted->paths.contains(path)
+                || (wanted->rapid && path != wanted->window[1]);
             return stopped;
         };
         std::optional<ForegroundDecodes::Scope> onScreen;
@@ -258,7 +266,7 @@ bool PictureLoader::claimNeighbour(Wanted& wanted, const QString& path, qint64* 
     const qint64 currentBytes = current.isEmpty() ? 0 : decodedBytesOf(current);
 
     const QMutexLocker lock(&wanted.mutex);
-    if (wanted.closing || !wanted.paths.contains(path) || wanted.claimed.contains(path))
+    if (wanted.closing || !wanted.paths.contains(path) || wanted.claimed.contains(path) || wanted.rapid)
         return false;
     const bool isNext = path == wanted.window[2];
     const bool isPrevious = path == wanted.window[0];
@@ -385,6 +393,7 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
         m_current.finished = true;
         const QMutexLocker lock(&m_wanted->mutex);
         m_wanted->currentPending = false;
+        m_wanted->rapid = false;
     }
     const quint64 token = m_current.token;
     if (answersCurrent) {

@@ -61,6 +61,9 @@
 // Queued decodes of pictures that left the window are skipped; a JPEG decode
 // that is already running stops at its next rows, others finish and their
 // picture is dropped. The previews of a request stop when a newer one comes.
+// While requests come faster than pictures decode (the earlier request was
+// not answered yet), only the requested picture is decoded: neighbours are
+// neither started nor finished until it has been delivered.
 // Decodes of the requested picture hold a ForegroundDecodes::Scope, so that
 // background work (thumbnails) gives way to them.
 class PictureLoader : public QObject {
@@ -136,6 +139,10 @@ private:
         // The requested picture is still being decoded: until it is shown,
         // its bytes count against the budget too.
         bool currentPending = false;
+        // Requests come faster than pictures decode (a held arrow key): only
+        // the requested picture is decoded, and neighbours wait until it
+        // has been shown.
+        bool rapid = false;
     };
     struct CachedPicture {
         QImage picture;

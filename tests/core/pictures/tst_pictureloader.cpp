@@ -259,15 +259,20 @@ void TestPictureLoader::olderRequestIsNeverDelivered()
 
 void TestPictureLoader::droppedPicturesAreNotDecoded()
 {
-    // Six windows asked for in one go: 18 decodes queued, the ones that left
-    // the window are skipped when their turn comes.
+    // Six windows asked for in one go, faster than pictures decode: the
+    // pictures that left the window are skipped when their turn comes, and
+    // only the newest requested picture is decoded until it has been shown.
     PictureLoader loader(nullptr, 1);
+    const QString newest = path(kPictures - 1);
     for (int i = 0; i < kPictures; ++i)
         loader.request(path(i), QSize(), path((i + 1) % kPictures), path((i + 2) % kPictures));
     loader.waitForIdle();
+    QVERIFY(loader.fullDecodeCount() <= 2);
     QCoreApplication::processEvents();
-    QCOMPARE(loader.cachedCount(), 3);
-    QVERIFY(loader.fullDecodeCount() <= 5);
+    QVERIFY(loader.isCached(newest));
+    // Shown: its neighbours follow.
+    QTRY_COMPARE(loader.cachedCount(), 3);
+    QVERIFY(loader.fullDecodeCount() <= 4);
 }
 
 void TestPictureLoader::failures_data()
