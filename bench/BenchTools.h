@@ -69,10 +69,11 @@ inline double timeProgram(const QStringList& command)
 }
 
 // Milliseconds that djpeg (libjpeg-turbo's decoder) takes to decode the
-// picture into a file; negative on failure.
-inline double timeDjpeg(const QString& picture, const QString& output)
+// picture, start to exit, writing the pixels to /dev/null: the decode at the
+// library's speed with no cost of storing the result. Negative on failure.
+inline double timeDjpeg(const QString& picture)
 {
-    return timeProgram({QStringLiteral("djpeg"), QStringLiteral("-outfile"), output, picture});
+    return timeProgram({QStringLiteral("djpeg"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), picture});
 }
 
 } // namespace bench
