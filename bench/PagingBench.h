@@ -2,8 +2,8 @@
 
 // What the paging benchmarks share: the program's main window over a
 // throw-away program folder, a clock that notes when the main view has
-// painted, key presses delivered as the keyboard delivers them, djpeg runs
-// to compare with, and medians.
+// painted, key presses delivered as the keyboard delivers them (one at a time
+// or held down and repeating), djpeg runs to compare with, and medians.
 
 #include "BenchTools.h"
 
