@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -40,8 +42,9 @@ inline double median(std::vector<double> values)
 }
 
 // Runs a program found in PATH with its arguments (no shell) and waits for
-// it; true when it exits with 0.
-inline bool runProgram(const QStringList& command)
+// it; true when it exits with 0. Its standard output goes to `output` when
+// given (e.g. /dev/null), else where this program's goes.
+inline bool runProgram(const QStringList& command, const QString& output = QString())
 {
     std::vector<std::string> words;
     for (const QString& word : command)
@@ -50,29 +53,37 @@ inline bool runProgram(const QStringList& command)
     for (std::string& word : words)
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string outputPath = output.toStdString();
+    if (!output.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_TRUNC, 0);
     pid_t child = 0;
-    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
+    const int spawned = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return false;
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Milliseconds that one run of the program takes, start to exit; negative
-// on failure.
-inline double timeProgram(const QStringList& command)
+// on failure. Its standard output goes to `output` when given.
+inline double timeProgram(const QStringList& command, const QString& output = QString())
 {
     QElapsedTimer timer;
     timer.start();
-    if (!runProgram(command))
+    if (!runProgram(command, output))
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }
 
 // Milliseconds that djpeg (libjpeg-turbo's decoder) takes to decode the
-// picture into a file; negative on failure.
-inline double timeDjpeg(const QString& picture, const QString& output)
+// picture, start to exit, writing the pixels to /dev/null: the decode at the
+// library's speed with no cost of storing the result. Negative on failure.
+inline double timeDjpeg(const QString& picture)
 {
-    return timeProgram({QStringLiteral("djpeg"), QStringLiteral("-outfile"), output, picture});
+    return timeProgram({QStringLiteral("djpeg"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), picture});
 }
 
 } // namespace bench

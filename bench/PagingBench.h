@@ -2,8 +2,8 @@
 
 // What the paging benchmarks share: the program's main window over a
 // throw-away program folder, a clock that notes when the main view has
-// painted, key presses delivered as the keyboard delivers them, djpeg runs
-// to compare with, and medians.
+// painted, key presses delivered as the keyboard delivers them (one at a time
+// or held down and repeating), djpeg runs to compare with, and medians.
 
 #include "BenchTools.h"
 
@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <spawn.h>
@@ -41,13 +42,15 @@ extern char** environ;
 
 namespace bench {
 
-// The benchmark pictures photo-01.jpg ... of a folder (as bench_make_pictures
-// names them), `count` of them; empty when one is missing.
-inline QStringList pictures(const QString& folder, int count)
+// The benchmark pictures <kind>-01.jpg ... of a folder (as bench_make_pictures
+// names them: kind is photo or camera), `count` of them; empty when one is
+// missing.
+inline QStringList pictures(const QString& folder, int count, const QString& kind = QStringLiteral("photo"))
 {
     QStringList paths;
     for (int number = 1; number <= count; ++number) {
-        const QString path = QDir(folder).filePath(QStringLiteral("photo-%1.jpg").arg(number, 2, 10, QChar('0')));
+        const QString name = QStringLiteral("%1-%2.jpg").arg(kind).arg(number, 2, 10, QChar('0'));
+        const QString path = QDir(folder).filePath(name);
         if (!QFileInfo::exists(path)) {
             std::fprintf(stderr, "no picture %s (run bench_make_pictures with a larger count)\n", qPrintable(path));
             return {};
@@ -181,45 +184,153 @@ private:
 };
 
 // Times from a key press to the first finished paint of the main view that
-// shows another picture than before the press.
+// shows another picture than before the press, and to the first finished
+// paint after the full picture of the new entry was put into the view.
 class PaintTimer {
 public:
     PaintTimer(PaintClockApplication& application, BenchWindow& window) : m_window(window)
     {
         m_clock.start();
+        QObject::connect(&window.window().paging(), &ViewerPaging::pictureShown, &m_context,
+                         [this](const QString& path, bool isFull) {
+                             if (m_armed && isFull && path == m_window.state().currentPath())
+                                 m_fullPutInView = true;
+                         });
         application.watchPaints(window.view().viewport(), [this] {
-            if (m_armed && m_paintedNs < 0 && m_window.view().picture().cacheKey() != m_oldPicture) {
+            if (!m_armed)
+                return;
+            if (m_paintedNs < 0 && m_window.view().picture().cacheKey() != m_oldPicture) {
                 m_paintedNs = m_clock.nsecsElapsed();
                 m_paintedSize = m_window.view().picture().size();
             }
+            if (m_fullPaintedNs < 0 && m_fullPutInView)
+                m_fullPaintedNs = m_clock.nsecsElapsed();
         });
     }
 
-    // Milliseconds from pressing `key` to that paint; negative when none
-    // came within the time limit.
+    // Milliseconds from pressing `key` to the first paint of another
+    // picture; negative when none came within the time limit. The clock for
+    // fullMs() keeps running until that paint or the limit.
     double timeKey(int key, const QString& text = QString(), int timeoutMs = 20000)
     {
         m_oldPicture = m_window.view().picture().cacheKey();
         m_paintedNs = -1;
+        m_fullPaintedNs = -1;
+        m_fullPutInView = false;
         m_armed = true;
-        const qint64 start = m_clock.nsecsElapsed();
+        m_startNs = m_clock.nsecsElapsed();
         m_window.press(key, text);
         // No sleeping here: the wait itself must not add to the time.
-        while (m_paintedNs < 0 && (m_clock.nsecsElapsed() - start) / 1000000 < timeoutMs)
-            QApplication::processEvents();
-        m_armed = false;
-        return m_paintedNs < 0 ? -1 : (m_paintedNs - start) / 1e6;
+        waitFor(m_paintedNs, timeoutMs);
+        return m_paintedNs < 0 ? -1 : (m_paintedNs - m_startNs) / 1e6;
     }
-    // The size of the picture that the paint timed last showed.
+    // Milliseconds from the last timed press to the first paint after the
+    // full picture of the new entry was put into the view; negative when none
+    // came within the time limit.
+    double fullMs(int timeoutMs = 20000)
+    {
+        waitFor(m_fullPaintedNs, timeoutMs);
+        m_armed = false;
+        return m_fullPaintedNs < 0 ? -1 : (m_fullPaintedNs - m_startNs) / 1e6;
+    }
+    // The size of the picture that the first paint timed last showed.
     QSize paintedSize() const { return m_paintedSize; }
 
 private:
+    void waitFor(const qint64& paintNs, int timeoutMs)
+    {
+        while (paintNs < 0 && (m_clock.nsecsElapsed() - m_startNs) / 1000000 < timeoutMs)
+            QApplication::processEvents();
+    }
+
     BenchWindow& m_window;
+    QObject m_context;   // ends the connection with the timer
     QElapsedTimer m_clock;
     bool m_armed = false;
+    bool m_fullPutInView = false;
     qint64 m_oldPicture = 0;
+    qint64 m_startNs = 0;
     qint64 m_paintedNs = -1;
+    qint64 m_fullPaintedNs = -1;
     QSize m_paintedSize;
+};
+
+// A key held down with the keyboard repeating it: a press every `repeatMs`,
+// on a schedule (press k is due at the start + k * repeatMs). Between presses
+// the window thread handles its events as usual; when it was busy past a due
+// time the press comes late, as queued presses do, and the next one follows
+// as soon as it is due. A press counts as shown when, after it and before the
+// next press is sent (for the last one: within repeatMs), a paint of the main
+// view finished while the view held a picture of the new entry that was put
+// there after the press.
+class HeldKey {
+public:
+    struct Press {
+        QString path;           // the entry the press went to
+        double sentMs = 0;      // since the first press was due
+        double lateMs = 0;      // after its due time
+        double paintedMs = -1;  // from the press to the paint that showed it
+        QSize paintedSize;      // the size of the picture painted
+    };
+
+    HeldKey(PaintClockApplication& application, BenchWindow& window) : m_window(window)
+    {
+        QObject::connect(&window.window().paging(), &ViewerPaging::pictureShown, &m_context,
+                         [this](const QString& path, bool) { m_shownPath = path; });
+        application.watchPaints(window.view().viewport(), [this] {
+            if (m_current < 0)
+                return;
+            Press& press = m_presses[std::size_t(m_current)];
+            const QImage& picture = m_window.view().picture();
+            if (press.paintedMs < 0 && m_shownPath == press.path && picture.cacheKey() != m_pictureAtPress) {
+                press.paintedMs = (m_clock.nsecsElapsed() - m_sentNs) / 1e6;
+                press.paintedSize = picture.size();
+            }
+        });
+    }
+
+    // Holds `key` for `count` presses; what each brought.
+    const std::vector<Press>& hold(int key, int count, int repeatMs)
+    {
+        m_presses.assign(std::size_t(count), Press{});
+        QTimer wake;
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.setSingleShot(true);
+        m_clock.start();
+        for (int index = 0; index <= count; ++index) {
+            // The last press is watched for one repeat; no press follows it.
+            const qint64 repeatNs = qint64(repeatMs) * 1000000;
+            const qint64 dueNs = index < count ? index * repeatNs : m_sentNs + repeatNs;
+            QApplication::processEvents();
+            for (qint64 now = m_clock.nsecsElapsed(); now < dueNs; now = m_clock.nsecsElapsed()) {
+                wake.start(int((dueNs - now + 999999) / 1000000));
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            if (index == count)
+                break;
+            Press& press = m_presses[std::size_t(index)];
+            m_current = -1;
+            m_pictureAtPress = m_window.view().picture().cacheKey();
+            m_sentNs = m_clock.nsecsElapsed();
+            press.sentMs = m_sentNs / 1e6;
+            press.lateMs = (m_sentNs - dueNs) / 1e6;
+            m_window.press(key);
+            press.path = m_window.state().currentPath();
+            m_current = index;
+        }
+        m_current = -1;
+        return m_presses;
+    }
+
+private:
+    BenchWindow& m_window;
+    QObject m_context;   // ends the connection with the holder
+    QElapsedTimer m_clock;
+    std::vector<Press> m_presses;
+    int m_current = -1;   // the press whose paint is awaited
+    QString m_shownPath;  // the entry last put into the main view
+    qint64 m_pictureAtPress = 0;
+    qint64 m_sentNs = 0;
 };
 
 } // namespace bench

@@ -1,8 +1,8 @@
 // Time to load a 24-megapixel JPEG into the image-edit object, against the
 // time djpeg (libjpeg-turbo's command-line decoder) takes to decode the same
-// file into a file in memory.
+// file, writing the pixels to /dev/null (the decode alone, start to exit).
 //
-//   bench_load24mp <picture.jpg> [rounds] [djpeg output file]
+//   bench_load24mp <picture.jpg> [rounds]
 //
 // The two are measured in turns, in the same process run, after one warm-up
 // of each. Prints on standard output
@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
@@ -44,14 +43,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <picture.jpg> [rounds] [djpeg output file]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <picture.jpg> [rounds]\n", argv[0]);
         return 2;
     }
-    const std::string picture = argv[1];
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
-    const std::string output = argc > 3 ? argv[3] : "/dev/shm/lumivo-bench-djpeg.ppm";
     const QString picturePath = QString::fromLocal8Bit(argv[1]);
-    const QString djpegOutput = QString::fromStdString(output);
     if (!QFileInfo::exists(picturePath)) {
         std::fprintf(stderr, "no picture %s\n", argv[1]);
         return 1;
@@ -59,7 +55,7 @@ int main(int argc, char** argv)
 
     // The object loads picture after picture, as the main window's does.
     ImageEdit edit;
-    if (bench::timeDjpeg(picturePath, djpegOutput) < 0 || timeLoad(edit, picturePath) < 0) {
+    if (bench::timeDjpeg(picturePath) < 0 || timeLoad(edit, picturePath) < 0) {
         std::fprintf(stderr, "warm-up failed (is djpeg installed?)\n");
         return 1;
     }
@@ -68,14 +64,13 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         // Alternate which goes first, so that neither always follows the other.
         const bool djpegFirst = round % 2 == 0;
-        const double first = djpegFirst ? bench::timeDjpeg(picturePath, djpegOutput) : timeLoad(edit, picturePath);
-        const double second = djpegFirst ? timeLoad(edit, picturePath) : bench::timeDjpeg(picturePath, djpegOutput);
+        const double first = djpegFirst ? bench::timeDjpeg(picturePath) : timeLoad(edit, picturePath);
+        const double second = djpegFirst ? timeLoad(edit, picturePath) : bench::timeDjpeg(picturePath);
         if (first < 0 || second < 0)
             return 1;
         djpeg.push_back(djpegFirst ? first : second);
         ours.push_back(djpegFirst ? second : first);
     }
-    std::remove(output.c_str());
 
     const double oursMs = bench::median(ours);
     const double djpegMs = bench::median(djpeg);

@@ -1,20 +1,22 @@
-// Time from the Next key to the first picture painted in the main window
-// when the picture was not decoded ahead (a jump through the jump box),
-// against the time djpeg takes to decode the same 24-megapixel file into a
-// file in memory.
+// Time from the Next key to the picture painted in the main window when the
+// picture was not decoded ahead (a jump through the jump box): to its first
+// paint and to the paint of the full picture, each against the time djpeg
+// takes to decode the same 24-megapixel file (to /dev/null).
 //
-//   bench_next_jump <picture folder> <count> [rounds] [djpeg output file]
+//   bench_next_jump <picture folder> <count> [rounds]
 //
 // The window (1600 x 1000) shows photo-01.jpg ... photo-<count>.jpg (at
 // least 8 distinct files). Each round types the number of a picture about
 // half the list away into the jump box and presses Enter there, which runs
 // Next; that picture is never a neighbour of the shown one, so it is not in
-// the loader's cache. The time runs from Enter to the end of the main view's
-// first paint that shows the new picture: the reduced preview the loader
-// delivers first. Before each press every decode has finished. The two are
-// measured in turns after one warm-up of each. Prints on standard output
-//   ratio=R ours_ms=A djpeg_ms=B
-// with the medians A and B and R = A / B.
+// the loader's cache. Two times run from Enter: "first" to the end of the
+// main view's first paint that shows the new picture (whatever the loader
+// delivers first), "full" to the end of the first paint after the full
+// picture was put into the view. Before each press every decode has
+// finished. The window and djpeg are measured in turns after one warm-up of
+// each. Prints on standard output
+//   first_ratio=F full_ratio=U first_ms=A full_ms=B djpeg_ms=D
+// with the medians A, B and D, F = A / D and U = B / D.
 
 #include "PagingBench.h"
 
@@ -51,12 +53,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::PaintClockApplication application(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <picture folder> <count> [rounds] [djpeg output file]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <picture folder> <count> [rounds]\n", argv[0]);
         return 2;
     }
     const QStringList pictures = bench::pictures(QString::fromLocal8Bit(argv[1]), std::max(8, std::atoi(argv[2])));
     const int rounds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 9;
-    const QString output = QString::fromLocal8Bit(argc > 4 ? argv[4] : "/dev/shm/lumivo-bench-djpeg.ppm");
     if (pictures.isEmpty())
         return 1;
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
         return 1;
     const QLineEdit* jumpBox = window.window().controls().JumpTo;
 
-    std::vector<double> ours;
+    std::vector<double> first;
+    std::vector<double> full;
     std::vector<double> djpeg;
     for (int round = -1; round < rounds; ++round) {
         window.settle();
@@ -79,7 +81,7 @@ int main(int argc, char** argv)
         }
         // Alternate which goes first, so that neither always follows the other.
         const bool djpegFirst = round % 2 == 0;
-        const double before = djpegFirst ? bench::timeDjpeg(target, output) : 0;
+        const double before = djpegFirst ? bench::timeDjpeg(target) : 0;
         typeJumpNumber(window, index);
         if (jumpBox->text() != QString::number(index + 1)) {
             std::fprintf(stderr, "the jump box holds \"%s\"\n", qPrintable(jumpBox->text()));
@@ -88,25 +90,27 @@ int main(int argc, char** argv)
         window.settle();
         const double shown = timer.timeKey(Qt::Key_Return, QStringLiteral("\r"));
         const QSize firstShown = timer.paintedSize();
-        const bool full = window.waitFull(target);
+        const double fullShown = timer.fullMs();
+        const bool isFull = window.waitFull(target);
         window.settle();
-        const double djpegMs = djpegFirst ? before : bench::timeDjpeg(target, output);
-        if (djpegMs < 0 || shown < 0 || !full || state.CurrentPicture != index) {
-            std::fprintf(stderr, "round %d failed (djpeg %.1f ms, shown %.1f ms, at entry %d)\n", round,
-                         djpegMs, shown, state.CurrentPicture);
+        const double djpegMs = djpegFirst ? before : bench::timeDjpeg(target);
+        if (djpegMs < 0 || shown < 0 || fullShown < 0 || !isFull || state.CurrentPicture != index) {
+            std::fprintf(stderr, "round %d failed (djpeg %.1f ms, first %.1f ms, full %.1f ms, at entry %d)\n",
+                         round, djpegMs, shown, fullShown, state.CurrentPicture);
             return 1;
         }
         if (round >= 0) {   // round -1 warms up
-            ours.push_back(shown);
+            first.push_back(shown);
+            full.push_back(fullShown);
             djpeg.push_back(djpegMs);
         }
-        std::fprintf(stderr, "next_jump: round %d to entry %d ours %.1f ms (first painted %dx%d) djpeg %.1f ms\n",
-                     round, index, shown, firstShown.width(), firstShown.height(), djpegMs);
+        std::fprintf(stderr, "next_jump: round %d to entry %d first %.1f ms (%dx%d) full %.1f ms djpeg %.1f ms\n",
+                     round, index, shown, firstShown.width(), firstShown.height(), fullShown, djpegMs);
     }
-    std::remove(output.toLocal8Bit().constData());
-
-    const double oursMs = bench::median(ours);
+    const double firstMs = bench::median(first);
+    const double fullMs = bench::median(full);
     const double djpegMs = bench::median(djpeg);
-    std::printf("ratio=%.3f ours_ms=%.1f djpeg_ms=%.1f\n", oursMs / djpegMs, oursMs, djpegMs);
+    std::printf("first_ratio=%.3f full_ratio=%.3f first_ms=%.1f full_ms=%.1f djpeg_ms=%.1f\n", firstMs / djpegMs,
+                fullMs / djpegMs, firstMs, fullMs, djpegMs);
     return 0;
 }

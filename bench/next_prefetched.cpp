@@ -1,9 +1,8 @@
 // Time from the Next key to the next picture painted in the main window when
 // that picture was decoded ahead (the neighbour of the shown one), against
-// the time djpeg takes to decode the same 24-megapixel file into a file in
-// memory.
+// the time djpeg takes to decode the same 24-megapixel file (to /dev/null).
 //
-//   bench_next_prefetched <picture folder> <count> [rounds] [djpeg output file]
+//   bench_next_prefetched <picture folder> <count> [rounds]
 //
 // The window (1600 x 1000) pages through photo-01.jpg ... photo-<count>.jpg
 // with the Right key. Before each press every decode has finished and the
@@ -22,12 +21,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::PaintClockApplication application(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <picture folder> <count> [rounds] [djpeg output file]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <picture folder> <count> [rounds]\n", argv[0]);
         return 2;
     }
     const QStringList pictures = bench::pictures(QString::fromLocal8Bit(argv[1]), std::max(3, std::atoi(argv[2])));
     const int rounds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 9;
-    const QString output = QString::fromLocal8Bit(argc > 4 ? argv[4] : "/dev/shm/lumivo-bench-djpeg.ppm");
     if (pictures.isEmpty())
         return 1;
 
@@ -48,13 +46,13 @@ int main(int argc, char** argv)
         }
         // Alternate which goes first, so that neither always follows the other.
         const bool djpegFirst = round % 2 == 0;
-        const double before = djpegFirst ? bench::timeDjpeg(next, output) : 0;
+        const double before = djpegFirst ? bench::timeDjpeg(next) : 0;
         window.settle();
         const double shown = timer.timeKey(Qt::Key_Right);
         const bool full = window.waitFull(next);
         // djpeg runs when the window is idle again (the next neighbour decoded).
         window.settle();
-        const double djpegMs = djpegFirst ? before : bench::timeDjpeg(next, output);
+        const double djpegMs = djpegFirst ? before : bench::timeDjpeg(next);
         if (djpegMs < 0 || shown < 0 || !full) {
             std::fprintf(stderr, "round %d failed (djpeg %.1f ms, shown %.1f ms)\n", round, djpegMs, shown);
             return 1;
@@ -65,7 +63,6 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "next_prefetched: round %d ours %.1f ms djpeg %.1f ms\n", round, shown, djpegMs);
     }
-    std::remove(output.toLocal8Bit().constData());
 
     const double oursMs = bench::median(ours);
     const double djpegMs = bench::median(djpeg);

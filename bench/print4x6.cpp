@@ -1,8 +1,8 @@
 // Time from the print command to the job handed to CUPS for a "4 X 6" page
 // of three 24-megapixel JPEGs printed at 300 dpi, against three djpeg
-// decodes of the same files.
+// decodes of the same files (to /dev/null).
 //
-//   bench_print4x6 <queue> <rounds> <djpeg output file> <picture.jpg> x 3
+//   bench_print4x6 <queue> <rounds> <picture.jpg> x 3
 //
 // Printing and the three decodes are measured in turns, in the same run,
 // after one warm-up of each. Prints on standard output
@@ -23,15 +23,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc < 7) {
-        std::fprintf(stderr, "usage: %s <queue> <rounds> <djpeg output> <a.jpg> <b.jpg> <c.jpg>\n", argv[0]);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s <queue> <rounds> <a.jpg> <b.jpg> <c.jpg>\n", argv[0]);
         return 2;
     }
     const QString queue = QString::fromLocal8Bit(argv[1]);
     const int rounds = std::max(5, std::atoi(argv[2]));
-    const QString djpegOutput = QString::fromLocal8Bit(argv[3]);
-    const QStringList pictures{QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
-                               QString::fromLocal8Bit(argv[6])};
+    const QStringList pictures{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                               QString::fromLocal8Bit(argv[5])};
 
     bench::PrintPage page;
     if (!page.fill(PageLayouts::FourBySix, pictures))
@@ -53,7 +52,7 @@ int main(int argc, char** argv)
     auto timeDecodes = [&]() -> double {
         double total = 0;
         for (const QString& picture : pictures) {
-            const double ms = bench::timeDjpeg(picture, djpegOutput);
+            const double ms = bench::timeDjpeg(picture);
             if (ms < 0)
                 return -1;
             total += ms;
