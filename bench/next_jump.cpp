@@ -3,10 +3,11 @@
 // paint and to the paint of the full picture, each against the time djpeg
 // takes to decode the same 24-megapixel file (to /dev/null).
 //
-//   bench_next_jump <picture folder> <count> [rounds]
+//   bench_next_jump <picture folder> <count> [rounds] [kind]
 //
-// The window (1600 x 1000) shows photo-01.jpg ... photo-<count>.jpg (at
-// least 8 distinct files). Each round types the number of a picture about
+// The window (1600 x 1000) shows <kind>-01.jpg ... <kind>-<count>.jpg (at
+// least 8 distinct files; kind photo unless told, camera for the camera-like
+// files with their stored previews, a third of them portrait). Each round types the number of a picture about
 // half the list away into the jump box and presses Enter there, which runs
 // Next; that picture is never a neighbour of the shown one, so it is not in
 // the loader's cache. Two times run from Enter: "first" to the end of the
@@ -53,10 +54,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::PaintClockApplication application(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <picture folder> <count> [rounds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <picture folder> <count> [rounds] [kind]\n", argv[0]);
         return 2;
     }
-    const QStringList pictures = bench::pictures(QString::fromLocal8Bit(argv[1]), std::max(8, std::atoi(argv[2])));
+    const QString kind = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("photo");
+    const QStringList pictures =
+        bench::pictures(QString::fromLocal8Bit(argv[1]), std::max(8, std::atoi(argv[2])), kind);
     const int rounds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 9;
     if (pictures.isEmpty())
         return 1;

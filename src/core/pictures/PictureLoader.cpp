@@ -56,7 +56,6 @@ PictureLoader::~PictureLoader()
 quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
                                const QString& previous, const QString& next)
 {
-    const bool earlierUnanswered = !m_current.finished;
     m_current = CurrentRequest{m_current.token + 1, path, false, 0};
     const quint64 token = m_current.token;
     {
@@ -72,7 +71,6 @@ quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
     {
         const QMutexLocker lock(&m_wanted->mutex);
         m_wanted->currentPending = picture.isNull();
-        m_wanted->rapid = earlierUnanswered && picture.isNull();
     }
     if (picture.isNull()) {
         schedulePreview(token, path, viewSize);
@@ -98,7 +96,7 @@ void PictureLoader::prefetchNeighbours()
 {
     {
         const QMutexLocker lock(&m_wanted->mutex);
-        if (m_wanted->rapid)
+        if (m_wanted->currentPending)
             return;   // the requested picture first
     }
     for (const QString& neighbour : {m_window[2], m_window[0]}) {
@@ -215,7 +213,7 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
         const auto unwanted = [&wanted, &path, &stopped] {
             const QMutexLocker lock(&wanted->mutex);
             stopped = wanted->closing || !wanted->paths.contains(path)
-                || (wanted->rapid && path != wanted->window[1]);
+                || (wanted->currentPending && path != wanted->window[1]);
             return stopped;
         };
         std::optional<ForegroundDecodes::Scope> onScreen;
@@ -252,21 +250,19 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
 bool PictureLoader::claimNeighbour(Wanted& wanted, const QString& path, qint64* bytes, bool* wantsRoom)
 {
     QString next;
-    QString current;
     {
         const QMutexLocker lock(&wanted.mutex);
         next = wanted.window[2];
-        if (wanted.currentPending)
-            current = wanted.window[1];
     }
     *bytes = decodedBytesOf(path);
     // The next picture comes first: the previous one is decoded only when
     // both fit.
     const qint64 nextBytes = next.isEmpty() || next == path ? 0 : decodedBytesOf(next);
-    const qint64 currentBytes = current.isEmpty() ? 0 : decodedBytesOf(current);
 
     const QMutexLocker lock(&wanted.mutex);
-    if (wanted.closing || !wanted.paths.contains(path) || wanted.claimed.contains(path) || wanted.rapid)
+    // Neighbours wait until the requested picture has been delivered.
+    if (wanted.closing || !wanted.paths.contains(path) || wanted.claimed.contains(path)
+        || wanted.currentPending)
         return false;
     const bool isNext = path == wanted.window[2];
     const bool isPrevious = path == wanted.window[0];
@@ -275,8 +271,6 @@ bool PictureLoader::claimNeighbour(Wanted& wanted, const QString& path, qint64* 
         qint64 otherBytes = other == path ? 0 : wanted.neighbourBytes.value(other);
         if (!isNext && other == next)
             otherBytes = std::max(otherBytes, nextBytes);
-        if (wanted.currentPending && current == wanted.window[1])
-            otherBytes += currentBytes;
         if (*bytes + otherBytes > wanted.neighbourBudget) {
             *wantsRoom = isNext && *bytes <= wanted.neighbourBudget;
             return false;
@@ -393,7 +387,6 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
         m_current.finished = true;
         const QMutexLocker lock(&m_wanted->mutex);
         m_wanted->currentPending = false;
-        m_wanted->rapid = false;
     }
     const quint64 token = m_current.token;
     if (answersCurrent) {

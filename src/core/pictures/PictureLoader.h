@@ -50,10 +50,9 @@
 // neighbours at low priority; prefetched(path) tells when one is ready.
 // The neighbours held beside the current picture take at most
 // neighbourBudget() bytes (their size is read from the file's header before
-// they are decoded), and so does the current picture while it is decoded:
-// the next picture comes first, and makes the previous one leave the cache
-// when both do not fit; a neighbour that does not fit is decoded once the
-// current picture has been delivered, or when it is asked for.
+// they are decoded): the next picture comes first, and makes the previous
+// one leave the cache when both do not fit; a neighbour that does not fit
+// is decoded when it is asked for.
 // With each full picture the decode thread also makes the reduced copy a view
 // of the last requested size paints from when it fits the picture
 // (displayLevel(); see ReducedLevels.h), so showing a decoded picture costs
@@ -61,9 +60,10 @@
 // Queued decodes of pictures that left the window are skipped; a JPEG decode
 // that is already running stops at its next rows, others finish and their
 // picture is dropped. The previews of a request stop when a newer one comes.
-// While requests come faster than pictures decode (the earlier request was
-// not answered yet), only the requested picture is decoded: neighbours are
-// neither started nor finished until it has been delivered.
+// Until the requested picture has been delivered, it is the only picture
+// decoded: neighbours are neither started nor finished meanwhile, so that
+// a jump gets the processors to itself and pages that come faster than
+// pictures decode (a held arrow key) leave no decodes behind.
 // Decodes of the requested picture hold a ForegroundDecodes::Scope, so that
 // background work (thumbnails) gives way to them.
 class PictureLoader : public QObject {
@@ -137,12 +137,8 @@ private:
         QHash<QString, qint64> neighbourBytes;
         qint64 neighbourBudget = 0;
         // The requested picture is still being decoded: until it is shown,
-        // its bytes count against the budget too.
+        // no neighbour is decoded (one that is being decoded stops).
         bool currentPending = false;
-        // Requests come faster than pictures decode (a held arrow key): only
-        // the requested picture is decoded, and neighbours wait until it
-        // has been shown.
-        bool rapid = false;
     };
     struct CachedPicture {
         QImage picture;
