@@ -14,13 +14,10 @@
 
 namespace {
 
-// Pool priorities. Previews have threads of their own: the preview a camera
-// stored in the file first, then the reduced decode. Full decodes: the
+// Previews have a thread of their own. Pool priorities of full decodes: the
 // requested picture, then the window set without a request, then the
 // neighbours.
-constexpr int kEmbeddedPreviewPriority = 1;
-constexpr int kReducedPreviewPriority = 0;
-constexpr int kPreviewThreads = 2;
+constexpr int kPreviewThreads = 1;
 constexpr int kCurrentPriority = 2;
 constexpr int kWindowPriority = 1;
 constexpr int kNeighbourPriority = 0;
@@ -56,7 +53,7 @@ PictureLoader::~PictureLoader()
 quint64 PictureLoader::request(const QString& path, const QSize& viewSize,
                                const QString& previous, const QString& next)
 {
-    m_current = CurrentRequest{m_current.token + 1, path, false, 0};
+    m_current = CurrentRequest{m_current.token + 1, path, false};
     const quint64 token = m_current.token;
     {
         const QMutexLocker lock(&m_wanted->mutex);
@@ -335,32 +332,25 @@ void PictureLoader::schedulePreview(quint64 token, const QString& path, const QS
     };
     // What the camera stored in the file takes milliseconds where the
     // picture takes hundreds: something of every picture paged onto shows
-    // even while pages come faster than decodes.
-    m_previewPool.start([this, token, path, superseded] {
-        if (superseded())
-            return;
-        const ForegroundDecodes::Scope onScreen;
-        const QImage preview = EmbeddedPreview::read(path);
-        if (!preview.isNull())
-            QMetaObject::invokeMethod(this, [this, token, path, preview] { previewDone(token, path, preview); },
-                                      Qt::QueuedConnection);
-    }, kEmbeddedPreviewPriority);
+    // even while pages come faster than decodes. Only a file without one
+    // gets a reduced decode, which would take processor and memory time
+    // from the full decode running beside it.
     m_previewPool.start([this, token, path, viewSize, superseded] {
         if (superseded())
             return;
         const ForegroundDecodes::Scope onScreen;
-        DecodedPicture decoded;
-        try {
-            decoded = decodePreview(path, viewSize, superseded);
-        } catch (const std::exception&) {
-            return;   // the full decode reports failures
+        QImage preview = EmbeddedPreview::read(path);
+        if (preview.isNull() && !superseded()) {
+            try {
+                preview = decodePreview(path, viewSize, superseded).image;
+            } catch (const std::exception&) {
+                return;   // the full decode reports failures
+            }
         }
-        if (!decoded.ok())
-            return;   // the full decode reports failures
-        QMetaObject::invokeMethod(this, [this, token, path, preview = decoded.image] {
-            previewDone(token, path, preview);
-        }, Qt::QueuedConnection);
-    }, kReducedPreviewPriority);
+        if (!preview.isNull())   // else the full decode reports failures
+            QMetaObject::invokeMethod(this, [this, token, path, preview] { previewDone(token, path, preview); },
+                                      Qt::QueuedConnection);
+    });
 }
 
 void PictureLoader::fullDone(const QString& path, const QImage& picture, const QImage& level,
@@ -403,14 +393,8 @@ void PictureLoader::fullDone(const QString& path, const QImage& picture, const Q
 
 void PictureLoader::previewDone(quint64 token, const QString& path, const QImage& preview)
 {
-    if (token != m_current.token || m_current.finished || path != m_current.path)
-        return;
-    // The two previews may come in either order: the larger one stays.
-    const qint64 area = qint64(preview.width()) * preview.height();
-    if (area <= m_current.previewArea)
-        return;
-    m_current.previewArea = area;
-    emit loaded(token, path, preview, false);
+    if (token == m_current.token && !m_current.finished && path == m_current.path)
+        emit loaded(token, path, preview, false);
 }
 
 void PictureLoader::waitForIdle()

@@ -149,7 +149,6 @@ private:
         quint64 token = 0;
         QString path;
         bool finished = true;    // the full picture or the failure has been delivered
-        qint64 previewArea = 0;  // pixels of the largest preview delivered
     };
 
     bool inWindow(const QString& path) const;
@@ -176,7 +175,7 @@ private:
     void previewDone(quint64 token, const QString& path, const QImage& preview);
 
     QThreadPool m_pool;          // full decodes
-    QThreadPool m_previewPool;   // previews of the newest request
+    QThreadPool m_previewPool;   // the preview of the newest request
     std::shared_ptr<Wanted> m_wanted = std::make_shared<Wanted>();
     QHash<QString, CachedPicture> m_cache;
     QString m_window[3];

@@ -76,7 +76,8 @@ class TestPictureLoader : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void jumpGivesPreviewsThenFull();
+    void jumpGivesPreviewThenFull_data();
+    void jumpGivesPreviewThenFull();
     void neighboursArePrefetched();
     void cachedPictureAnswersAtOnce();
     void displayLevelFitsTheView_data();
@@ -122,37 +123,45 @@ void TestPictureLoader::initTestCase()
         jpeg, gradient(pictureSize(0)).scaled(160, 120, Qt::KeepAspectRatio), 6)));
 }
 
-void TestPictureLoader::jumpGivesPreviewsThenFull()
+void TestPictureLoader::jumpGivesPreviewThenFull_data()
 {
+    QTest::addColumn<bool>("camera");
+    QTest::newRow("preview stored by the camera") << true;
+    QTest::newRow("reduced decode") << false;
+}
+
+void TestPictureLoader::jumpGivesPreviewThenFull()
+{
+    QFETCH(bool, camera);
+    const QString file = camera ? m_camera : m_turned;
     PictureLoader loader;
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
     QSignalSpy failed(&loader, &PictureLoader::failed);
     const QSize box(600, 600);
-    const quint64 token = loader.request(m_camera, box);
+    const quint64 token = loader.request(file, box);
     QCOMPARE(loaded.count(), 0);   // nothing cached: the answers come later
 
     QTRY_VERIFY(!loaded.isEmpty() && loaded.last().at(3).toBool());
     QCOMPARE(failed.count(), 0);
-    // The preview the camera stored comes within milliseconds, long before
-    // the picture is decoded; a reduced decode may follow it. Each preview
-    // is larger than the one before, fits the view and stands upright.
-    QVERIFY(loaded.count() >= 2);
-    qint64 area = 0;
-    for (int i = 0; i + 1 < loaded.count(); ++i) {
-        const QList<QVariant>& preview = loaded.at(i);
-        QCOMPARE(preview.at(0).toULongLong(), token);
-        QCOMPARE(preview.at(1).toString(), m_camera);
-        QCOMPARE(preview.at(3).toBool(), false);
-        const QSize size = preview.at(2).value<QImage>().size();
-        QVERIFY(size.width() <= box.width() && size.height() <= box.height());
-        QVERIFY(size.height() > size.width());
-        QVERIFY(qint64(size.width()) * size.height() > area);
-        area = qint64(size.width()) * size.height();
+    QVERIFY(loaded.count() <= 2);
+    for (const QList<QVariant>& answer : loaded) {
+        QCOMPARE(answer.at(0).toULongLong(), token);
+        QCOMPARE(answer.at(1).toString(), file);
     }
-    const QList<QVariant>& full = loaded.last();
-    QCOMPARE(full.at(0).toULongLong(), token);
-    QCOMPARE(full.at(2).value<QImage>().size(), pictureSize(0).transposed());
-    QVERIFY(loader.isCached(m_camera));
+    // The full picture comes last, upright.
+    QCOMPARE(loaded.last().at(2).value<QImage>().size(), pictureSize(0).transposed());
+    QVERIFY(loader.isCached(file));
+    if (camera) {
+        // The preview the camera stored comes within milliseconds, long
+        // before the picture is decoded, upright.
+        QCOMPARE(loaded.count(), 2);
+        QCOMPARE(loaded.first().at(3).toBool(), false);
+        QCOMPARE(loaded.first().at(2).value<QImage>().size(), QSize(106, 160));
+    } else if (loaded.count() == 2) {
+        // A reduced decode that fits the view, upright.
+        QCOMPARE(loaded.first().at(3).toBool(), false);
+        QCOMPARE(loaded.first().at(2).value<QImage>().size(), QSize(400, 600));
+    }
 }
 
 void TestPictureLoader::neighboursArePrefetched()
