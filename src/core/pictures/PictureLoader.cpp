@@ -206,11 +206,17 @@ void PictureLoader::scheduleFull(const QString& path, int priority)
         }
         // A picture that leaves the window while it is decoded (the user
         // pages on faster than pictures decode) is not finished.
+        // A neighbour stops for the requested picture too; it stays in the
+        // window and is decoded again once that picture has been delivered.
         bool stopped = false;
         const auto unwanted = [&wanted, &path, &stopped] {
             const QMutexLocker lock(&wanted->mutex);
-            stopped = wanted->closing || !wanted->paths.contains(path)
-                || (wanted->currentPending && path != wanted->window[1]);
+            const bool waits = wanted->currentPending && path != wanted->window[1];
+            stopped = wanted->closing || !wanted->paths.contains(path) || waits;
+            if (waits) {
+                wanted->claimed.remove(path);
+                wanted->neighbourBytes.remove(path);
+            }
             return stopped;
         };
         std::optional<ForegroundDecodes::Scope> onScreen;
