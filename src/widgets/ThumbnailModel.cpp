@@ -61,6 +61,13 @@ void ThumbnailModel::setSeenRange(int first, int last)
     m_loader.setSeenRange(first, last);
 }
 
+void ThumbnailModel::resumeLoading()
+{
+    // Rows painted while stopped were not made again: they ask again.
+    m_asked.assign(m_asked.size(), false);
+    m_loader.resume();
+}
+
 bool ThumbnailModel::isSeen(int row) const
 {
     return row >= m_loader.wantedFirst() && row <= m_loader.wantedLast();

@@ -39,6 +39,11 @@ public:
     int seenFirst() const { return m_seenFirst; }
     int seenLast() const { return m_seenLast; }
 
+    // Stops making thumbnails (those being made still come) and makes those
+    // of the seen range again.
+    void stopLoading() { m_loader.stop(); }
+    void resumeLoading();
+
     // Bytes of thumbnails kept in memory.
     void setMemoryBudget(qint64 bytes);
     int thumbnailsInMemory() const { return int(m_images.size()); }

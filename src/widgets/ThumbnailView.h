@@ -53,8 +53,8 @@ public:
     bool allLoaded() const { return m_model.loader().isFinished(); }
     // Stops making thumbnails while the view is not looked at (those being
     // made still come); resumeLoading() makes those on screen again.
-    void stopLoading() { m_model.loader().stop(); }
-    void resumeLoading() { m_model.loader().resume(); }
+    void stopLoading() { m_model.stopLoading(); }
+    void resumeLoading() { m_model.resumeLoading(); }
 
 signals:
     void thumbSelectionChanged(const QString& name);
