@@ -1,22 +1,26 @@
-// Time to show the thumbnails of a folder of pictures in the thumbnail view
-// at the default size (128), with all cores, against vipsthumbnail (libvips)
+// Time to make the thumbnails of a folder of pictures at the default size
+// (128) with the program's thumbnail loader (the one of the Thumbs tab and
+// the picker, told to make every row), against vipsthumbnail (libvips)
 // making 128-pixel PNG thumbnails of the same files with as many processes
 // at a time as there are cores (xargs -P).
 //
 //   bench_thumbs <picture folder> <scratch folder> [rounds]
 //
-// Measured in one run, after a read of every file so that both find them in
-// the page cache:
+// The thumbnail cache and vipsthumbnail's output go into the scratch folder:
+// put it on the disk where the user's cache would be (not tmpfs), so that
+// writing the thumbnails costs what it costs there. Every file is read once
+// first, so that both find them in the page cache. Each round measures
 //   vips  vipsthumbnail over every *.jpg of the folder;
-//   cold  the view filled with an empty thumbnail cache, until its last
-//         thumbnail is loaded (decodes and cache writes included);
-//   warm  the view filled again, the cache now full.
-// Prints on standard output
-//   cold_ratio=C warm_ratio=W ours_cold_ms=A ours_warm_ms=B vips_ms=V files=N processes=P
+//   cold  the loader over an empty thumbnail cache, until its last
+//         thumbnail is made (decodes and cache writes included);
+//   warm  the loader again, the cache now full;
+// vips first in even rounds, the loader first in odd ones (5 rounds unless
+// told). Prints on standard output
+//   cold_ratio=C warm_ratio=W ours_cold_ms=A ours_warm_ms=B vips_ms=V files=N processes=P rounds=R
 // with the medians over the rounds, C = A / V and W = B / V.
 
 #include "BenchTools.h"
-#include "widgets/ThumbnailView.h"
+#include "core/thumbnails/ThumbnailLoader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,23 +89,26 @@ double timeVips(const QString& listFile, const QString& output, int processes, i
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Fills the view and waits for its last thumbnail; milliseconds, negative on failure.
-double timeFill(ThumbnailView& view, const QStringList& files)
+// Makes the thumbnail of every file and waits for the last; milliseconds,
+// negative on failure.
+double timeLoader(ThumbnailLoader& loader, const QStringList& files)
 {
+    int failed = 0;
     QEventLoop loop;
-    const QMetaObject::Connection done =
-        QObject::connect(&view, &ThumbnailView::allThumbsLoaded, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection done = QObject::connect(&loader, &ThumbnailLoader::finished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection ready =
+        QObject::connect(&loader, &ThumbnailLoader::thumbnailsReady, [&failed](const QList<ThumbnailLoader::Thumbnail>& batch) {
+            for (const ThumbnailLoader::Thumbnail& thumbnail : batch)
+                failed += thumbnail.image.isNull();
+        });
     QElapsedTimer timer;
     timer.start();
-    view.FillFromStrings(files);
+    loader.start(files, QSize(kThumbSize, (kThumbSize * 6 + 5) / 10));
+    loader.setSeenRange(0, int(files.size()) - 1);
     loop.exec();
     const double ms = timer.nsecsElapsed() / 1e6;
     QObject::disconnect(done);
-    int failed = 0;
-    ThumbnailModel& model = view.thumbnails();
-    for (int row = 0; row < model.rowCount(); ++row)
-        failed += model.index(row).data(ThumbnailModel::StateRole).toInt()
-            == int(ThumbnailModel::State::Failed);
+    QObject::disconnect(ready);
     if (failed > 0) {
         std::fprintf(stderr, "%d thumbnails failed\n", failed);
         return -1;
@@ -122,7 +129,7 @@ int main(int argc, char** argv)
     }
     const QDir pictures(QString::fromLocal8Bit(argv[1]));
     const QString scratch = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     QStringList files;
     for (const QString& name : pictures.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
         files << pictures.absoluteFilePath(name);
@@ -143,26 +150,25 @@ int main(int argc, char** argv)
     const QString vipsOutput = QDir(scratch).filePath(QStringLiteral("vips"));
     const QString cacheRoot = QDir(scratch).filePath(QStringLiteral("thumbnails"));
 
-    ThumbnailView view;
-    view.resize(1200, 800);
-    view.setThumbWidth(kThumbSize);
-    view.setThumbHeight((kThumbSize * 6 + 5) / 10);
-    view.thumbnails().loader().setCache(ThumbnailCache(cacheRoot));
-    view.show();
+    ThumbnailLoader loader;
+    loader.setCache(ThumbnailCache(cacheRoot));
 
     readAll(files);
     std::vector<double> vips, cold, warm;
     for (int round = 0; round < rounds; ++round) {
-        const double vipsMs = timeVips(listFile, vipsOutput, processes, batch);
+        const bool vipsFirst = round % 2 == 0;
+        double vipsMs = vipsFirst ? timeVips(listFile, vipsOutput, processes, batch) : 0;
         QDir(cacheRoot).removeRecursively();
-        const double coldMs = timeFill(view, files);
-        const double warmMs = timeFill(view, files);
+        const double coldMs = timeLoader(loader, files);
+        const double warmMs = timeLoader(loader, files);
+        if (!vipsFirst)
+            vipsMs = timeVips(listFile, vipsOutput, processes, batch);
         if (vipsMs < 0 || coldMs < 0 || warmMs < 0) {
             std::fprintf(stderr, "round %d failed (is vipsthumbnail installed?)\n", round + 1);
             return 1;
         }
-        std::fprintf(stderr, "round %d: vips %.0f ms, cold %.0f ms, warm %.0f ms\n", round + 1, vipsMs,
-                     coldMs, warmMs);
+        std::fprintf(stderr, "round %d (%s first): vips %.0f ms, cold %.0f ms, warm %.0f ms\n", round + 1,
+                     vipsFirst ? "vips" : "ours", vipsMs, coldMs, warmMs);
         vips.push_back(vipsMs);
         cold.push_back(coldMs);
         warm.push_back(warmMs);
@@ -175,7 +181,7 @@ int main(int argc, char** argv)
     const double coldMs = bench::median(cold);
     const double warmMs = bench::median(warm);
     std::printf("cold_ratio=%.3f warm_ratio=%.4f ours_cold_ms=%.0f ours_warm_ms=%.1f vips_ms=%.0f files=%d "
-                "processes=%d\n",
-                coldMs / vipsMs, warmMs / vipsMs, coldMs, warmMs, vipsMs, int(files.size()), processes);
+                "processes=%d rounds=%d\n",
+                coldMs / vipsMs, warmMs / vipsMs, coldMs, warmMs, vipsMs, int(files.size()), processes, rounds);
     return 0;
 }

@@ -56,18 +56,24 @@ QString ViewerThumbnails::FileNameOf(int index) const
 void ViewerThumbnails::tabChosen(int tab)
 {
     AppState& state = m_context.state;
+    ThumbnailView& view = *m_context.ui.THBImgThumb1;
+    // Thumbnails are made only while their tab is shown.
+    if (tab == ThumbsTab)
+        view.resumeLoading();
+    else
+        view.stopLoading();
     if (state.PictureCount < 1)
         return;
     if (tab == ThumbsTab) {
         // A list changed by a command that did not say so (a file moved by
         // a user button) is filled again too.
-        if (!state.ThumbsFilled || m_context.ui.THBImgThumb1->thumbnails().files() != currentList())
+        if (!state.ThumbsFilled || view.thumbnails().files() != currentList())
             FillThumbnails();
         return;
     }
     if (tab != SingleImageTab)
         return;
-    m_selectedName = m_context.ui.THBImgThumb1->SelectedThumbName();
+    m_selectedName = view.SelectedThumbName();
     // No selection, or a name the list no longer has: the single view
     // keeps the picture it shows.
     if (m_selectedName.isEmpty())

@@ -11,8 +11,10 @@ class ViewerPaging;
 // The thumbnail tab of the main window. Choosing the Thumbs tab fills the
 // thumbnail view from the picture list (once per list: ThumbsFilled);
 // choosing the Single Image tab again shows the picture whose thumbnail is
-// selected, through Next and the jump box. When every thumbnail has been
-// loaded the tab strip turns green.
+// selected, through Next and the jump box. Thumbnails are made only while
+// the Thumbs tab is shown. When the thumbnails the view needs (the rows on
+// screen and a screen or two around them) have been loaded the tab strip
+// turns green.
 //
 // The window itself switches the paging's view mode on a tab change; this
 // class acts after it.

@@ -2,6 +2,7 @@
 
 #include "core/files/MountedVolumes.h"
 #include "widgets/FolderThumbnailModel.h"
+#include "widgets/VisibleRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -29,6 +31,49 @@ void prepareView(QAbstractItemView* view)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setDragEnabled(false);
 }
+
+// A list view that says when the items it shows may have changed: after a
+// scroll, a layout, and when it is shown or hidden.
+class SeenItemsListView : public QListView {
+public:
+    SeenItemsListView(std::function<void()> seenChanged, QWidget* parent)
+        : QListView(parent), m_seenChanged(std::move(seenChanged))
+    {
+    }
+    // Says nothing more (its listener is going away).
+    void silence() { m_seenChanged = nullptr; }
+
+protected:
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        tell();
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QListView::scrollContentsBy(dx, dy);
+        tell();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QListView::showEvent(event);
+        tell();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QListView::hideEvent(event);
+        tell();
+    }
+
+private:
+    void tell()
+    {
+        if (m_seenChanged)
+            m_seenChanged();
+    }
+
+    std::function<void()> m_seenChanged;
+};
 
 } // namespace
 
@@ -50,7 +95,11 @@ FolderBrowserView::FolderBrowserView(bool foldersOnly, QWidget* parent) : QWidge
     setViewMode(List);
 }
 
-FolderBrowserView::~FolderBrowserView() = default;
+FolderBrowserView::~FolderBrowserView()
+{
+    // The list outlives this part of the object (children go with QWidget).
+    static_cast<SeenItemsListView*>(m_list)->silence();
+}
 
 void FolderBrowserView::buildViews()
 {
@@ -68,7 +117,7 @@ void FolderBrowserView::buildViews()
     m_details->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_details->setColumnWidth(0, 240);
 
-    m_list = new QListView(this);
+    m_list = new SeenItemsListView([this] { updateSeenThumbnails(); }, this);
     prepareView(m_list);
     m_list->setModel(m_thumbnails);
     m_list->setUniformItemSizes(true);
@@ -214,6 +263,16 @@ void FolderBrowserView::setViewMode(int mode)
     m_list->setMovement(QListView::Static);
     if (m_place == Place::Folder)
         m_stack->setCurrentIndex(mode == Details ? DetailsPage : ListPage);
+    updateSeenThumbnails();
+}
+
+void FolderBrowserView::updateSeenThumbnails()
+{
+    if (!m_list || !m_thumbnails->thumbnailsOn())
+        return;
+    // Thumbnails are made only for the items on screen and those around them.
+    const VisibleRows seen = m_list->isVisible() ? VisibleRows::of(*m_list, m_list->rootIndex()) : VisibleRows();
+    m_thumbnails->setSeenRows(m_list->rootIndex(), seen.first, seen.last);
 }
 
 QAbstractItemView* FolderBrowserView::currentView() const

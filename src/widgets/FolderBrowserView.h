@@ -78,6 +78,8 @@ private:
     void onActivated(const QModelIndex& index);
     void onDoubleClicked(const QModelIndex& index);
     void onWatchedFolderChanged();
+    // Tells the thumbnails which items the list shows.
+    void updateSeenThumbnails();
     Item itemAt(const QModelIndex& index) const;
     QList<int> selectedRows() const;
 

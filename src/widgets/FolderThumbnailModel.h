@@ -1,25 +1,27 @@
 #pragma once
 
+#include "core/thumbnails/ThumbnailLoader.h"
+
 #include <QCache>
 #include <QIdentityProxyModel>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QSize>
-
-#include <atomic>
-#include <memory>
+#include <QStringList>
 
 class QFileSystemModel;
 
 // Puts small pictures of picture files in place of their file icons, for the
-// thumbnail view of a folder. Thumbnails are read on worker threads only for
-// the items a view asks for (the visible ones), kept in a bounded cache, and
-// appear through dataChanged when ready. While off, the file icons show.
+// thumbnail view of a folder. Thumbnails are made by a ThumbnailLoader over
+// the desktop's thumbnail cache, only for the items the view shows and
+// those a screen or two around them (setSeenRows); work for items scrolled
+// away is dropped. Made thumbnails are kept in a bounded cache and appear
+// through dataChanged. While off, the file icons show.
 class FolderThumbnailModel : public QIdentityProxyModel {
     Q_OBJECT
 public:
     explicit FolderThumbnailModel(QFileSystemModel* source, QObject* parent = nullptr);
-    ~FolderThumbnailModel() override;
 
     void setThumbnailsOn(bool on);
     bool thumbnailsOn() const { return m_on; }
@@ -28,21 +30,29 @@ public:
     // The size every item asks for (icon views lay out all items alike
     // without asking each one); an invalid size leaves it to the view.
     void setItemSizeHint(const QSize& size) { m_itemSize = size; }
-    // Drops the waiting requests (a new folder is shown).
+    // The children of root that the view shows now (first > last: none).
+    void setSeenRows(const QModelIndex& root, int first, int last);
+    // Drops the work not begun (a new folder is shown).
     void dropPending();
+
+    ThumbnailLoader& loader() { return m_loader; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void request(const QString& path) const;
-    void deliver(const QString& path, const QImage& thumbnail);
+    void restartLoader();
+    void onReady(const QList<ThumbnailLoader::Thumbnail>& batch);
 
     QFileSystemModel* m_files;
     bool m_on = false;
     QSize m_size{96, 96};
     QSize m_itemSize;
-    mutable QCache<QString, QImage> m_cache{600};
-    mutable QSet<QString> m_pending;
+    ThumbnailLoader m_loader;
+    // The paths handed to the loader, by row of m_root; empty for items
+    // that need no thumbnail made.
+    QStringList m_loaderPaths;
+    QPersistentModelIndex m_root;
+    bool m_rowsChanged = true;
+    QCache<QString, QImage> m_thumbnails{600};
     QSet<QString> m_failed;
-    std::shared_ptr<std::atomic<quint64>> m_generation;
 };

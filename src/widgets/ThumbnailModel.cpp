@@ -5,10 +5,9 @@
 
 namespace {
 
-// About 4000 thumbnails of 128 x 77: more than a screen shows many times over.
-constexpr qint64 kDefaultBudget = 160ll * 1024 * 1024;
-// Rows around the seen range that are kept like seen ones, for short scrolls.
-constexpr int kSeenMargin = 200;
+// About 800 thumbnails of 128 x 77: many screens of them. Those of rows
+// far from the screen are made again from the thumbnail cache.
+constexpr qint64 kDefaultBudget = 32ll * 1024 * 1024;
 
 int kilobytes(const QImage& image)
 {
@@ -56,12 +55,22 @@ void ThumbnailModel::setSeenRange(int first, int last)
         return;
     m_seenFirst = first;
     m_seenLast = last;
-    m_loader.prioritise(first, last);
+    // A row asked for again and scrolled away before it came asks again
+    // when it is painted.
+    m_asked.assign(m_asked.size(), false);
+    m_loader.setSeenRange(first, last);
+}
+
+void ThumbnailModel::resumeLoading()
+{
+    // Rows painted while stopped were not made again: they ask again.
+    m_asked.assign(m_asked.size(), false);
+    m_loader.resume();
 }
 
 bool ThumbnailModel::isSeen(int row) const
 {
-    return row >= m_seenFirst - kSeenMargin && row <= m_seenLast + kSeenMargin;
+    return row >= m_loader.wantedFirst() && row <= m_loader.wantedLast();
 }
 
 int ThumbnailModel::rowCount(const QModelIndex& parent) const
@@ -125,11 +134,12 @@ void ThumbnailModel::onReady(const QList<ThumbnailLoader::Thumbnail>& batch)
             m_images.remove(row);
         } else {
             const int cost = kilobytes(made.image);
-            // Never less room than the screen needs twice over: a thumbnail
-            // on screen must not push out another one on screen, which
-            // would be made again, and push out the next.
-            const qint64 seen = qMax(0, m_seenLast - m_seenFirst + 1);
-            m_images.setMaxCost(qsizetype(qMax(m_budget, 2 * seen * cost)));
+            // Never less room than the wanted rows (on screen and around
+            // it) need twice over: a wanted thumbnail must not push out
+            // another wanted one, which would be made again, and push out
+            // the next.
+            const qint64 wanted = qMax(0, m_loader.wantedLast() - m_loader.wantedFirst() + 1);
+            m_images.setMaxCost(qsizetype(qMax(m_budget, 2 * wanted * cost)));
             // Rows far from the screen are kept only while there is room:
             // they must not push out the ones the user looks at.
             if (isSeen(row) || m_images.totalCost() + cost <= m_images.maxCost())

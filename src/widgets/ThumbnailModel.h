@@ -12,9 +12,9 @@
 
 // The rows of the thumbnail view: one per picture file, with its name, its
 // caption, its file size and its thumbnail once made. Thumbnails are made by
-// a ThumbnailLoader; those in memory are bounded by a budget, and a row
-// whose thumbnail was dropped asks for it again (from the thumbnail cache,
-// which is cheap) when it is painted.
+// a ThumbnailLoader for the rows on screen and those around them; those in
+// memory are bounded by a budget, and a row whose thumbnail was dropped asks
+// for it again (from the thumbnail cache, which is cheap) when it is painted.
 class ThumbnailModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -33,10 +33,16 @@ public:
     const QStringList& files() const { return m_paths; }
     QString fileName(int row) const;
 
-    // The rows on screen: made first, and kept in memory before others.
+    // The rows on screen: they and the rows around them are made, and kept
+    // in memory before others.
     void setSeenRange(int first, int last);
     int seenFirst() const { return m_seenFirst; }
     int seenLast() const { return m_seenLast; }
+
+    // Stops making thumbnails (those being made still come) and makes those
+    // of the seen range again.
+    void stopLoading() { m_loader.stop(); }
+    void resumeLoading();
 
     // Bytes of thumbnails kept in memory.
     void setMemoryBudget(qint64 bytes);
@@ -49,7 +55,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 signals:
-    // Every thumbnail of the list has been made (or failed) once.
+    // Every thumbnail the view needs (the rows on screen and around them)
+    // has been made (or failed).
     void allMade();
 
 private:

@@ -1,5 +1,7 @@
 #include "widgets/ThumbnailView.h"
 
+#include "widgets/VisibleRows.h"
+
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
@@ -83,34 +85,8 @@ void ThumbnailView::scrollContentsBy(int dx, int dy)
 
 void ThumbnailView::updateSeenRange()
 {
-    const int count = m_model.rowCount();
-    if (count == 0)
-        return;
-    // Items follow each other line by line, so their tops grow with the
-    // row: two binary searches find the rows that meet the viewport.
-    const int height = viewport()->height();
-    const auto rectOf = [this](int row) { return visualRect(m_model.index(row)); };
-    int low = 0;
-    int high = count;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (rectOf(middle).bottom() < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const int first = low;
-    high = count;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (rectOf(middle).top() <= height)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const int last = low - 1;
-    // Before the first layout every rectangle is empty: nothing is seen yet.
-    if (last < first || !rectOf(first).isValid())
-        return;
-    m_model.setSeenRange(first, last);
+    const VisibleRows seen = VisibleRows::of(*this);
+    // Before the first layout nothing is seen yet.
+    if (!seen.isEmpty())
+        m_model.setSeenRange(seen.first, seen.last);
 }

@@ -10,8 +10,9 @@
 // The thumbnail view of a list of picture files: a grid of thumbnails, each
 // with its caption, name and size lines, white on black, the selected one
 // framed in red. Filling it returns at once: the thumbnails are made on
-// worker threads, those on screen first (again after each scroll), from the
-// desktop's thumbnail cache where it has them. Items are painted, not made
+// worker threads, only for the rows on screen and a screen or two around
+// them (again after each scroll), from the desktop's thumbnail cache where
+// it has them. Items are painted, not made
 // of widgets, and all have one size, so a list of many thousands of
 // pictures opens and scrolls as fast as a short one.
 //
@@ -48,10 +49,17 @@ public:
 
     ThumbnailModel& thumbnails() { return m_model; }
     const ThumbnailDelegate& delegate() const { return m_delegate; }
+    // The thumbnails the view needs (those on screen and around them) are made.
     bool allLoaded() const { return m_model.loader().isFinished(); }
+    // Stops making thumbnails while the view is not looked at (those being
+    // made still come); resumeLoading() makes those on screen again.
+    void stopLoading() { m_model.stopLoading(); }
+    void resumeLoading() { m_model.resumeLoading(); }
 
 signals:
     void thumbSelectionChanged(const QString& name);
+    // Every thumbnail the view needs is made (again after a scroll that
+    // needed new ones); for a list that fits into a few screens, all of them.
     void allThumbsLoaded();
 
 protected:

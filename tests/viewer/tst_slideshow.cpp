@@ -1,4 +1,5 @@
 #include "ViewerHarness.h"
+#include "core/thumbnails/ThumbnailCache.h"
 
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerOpeners.h"
@@ -8,6 +9,9 @@
 #include "widgets/ThumbnailView.h"
 
 #include <QDialog>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -204,6 +208,63 @@ private slots:
         chooseTab(w, ViewerThumbnails::ThumbsTab);
         QTest::qWait(20);
         QCOMPARE(loaded.count(), 1);
+    }
+
+    // Leaving the Thumbs tab stops the thumbnails: the one being made comes,
+    // no other is begun; back on the tab, the rows on screen and around
+    // them are made, each once.
+    void thumbnailsStopWhenTheTabIsLeft()
+    {
+        ViewerHarness h;
+        const QStringList pictures = h.makePictures(60, QSize(64, 48));
+        LumivoViewer& w = h.open();
+        h.setList(pictures);
+        ThumbnailView& view = *w.controls().THBImgThumb1;
+        ThumbnailLoader& loader = view.thumbnails().loader();
+        QMutex mutex;
+        QStringList made;
+        QSemaphore gate;
+        const auto letGo = qScopeGuard([&gate] { gate.release(1000); });
+        const ThumbnailCache cache;
+        loader.setMaxThreads(1);
+        loader.setMaker([&, cache](const QString& path) {
+            {
+                const QMutexLocker lock(&mutex);
+                made << path;
+            }
+            gate.acquire();
+            return cache.thumbnail(path, ThumbnailCache::Flavour::Normal);
+        });
+        const auto madeNow = [&] {
+            const QMutexLocker lock(&mutex);
+            return made;
+        };
+        QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
+
+        chooseTab(w, ViewerThumbnails::ThumbsTab);
+        QTRY_COMPARE(madeNow().size(), 1);
+        QCOMPARE(madeNow().first(), pictures.first());
+        chooseTab(w, ViewerThumbnails::SingleImageTab);
+        gate.release(1000);
+        const auto state = [&view](int row) {
+            return ThumbnailModel::State(view.thumbnails().index(row).data(ThumbnailModel::StateRole).toInt());
+        };
+        QTRY_COMPARE(state(0), ThumbnailModel::State::Made);
+        QTest::qWait(100);
+        QCOMPARE(madeNow().size(), 1);
+        QCOMPARE(state(1), ThumbnailModel::State::Waiting);
+        QCOMPARE(loaded.count(), 0);
+
+        chooseTab(w, ViewerThumbnails::ThumbsTab);
+        QVERIFY(loaded.wait());
+        QCOMPARE(w.controls().Tab1->tabBar()->palette().color(QPalette::Window), QColor(0, 255, 0));
+        const int first = loader.wantedFirst();
+        const int last = loader.wantedLast();
+        QCOMPARE(first, 0);
+        QCOMPARE(madeNow(), pictures.mid(0, last + 1));
+        QCOMPARE(state(last), ThumbnailModel::State::Made);
+        if (last + 1 < pictures.size())
+            QCOMPARE(state(last + 1), ThumbnailModel::State::Waiting);
     }
 
     void replacedListIsFilledAtNextShowing()

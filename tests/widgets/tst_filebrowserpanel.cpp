@@ -1,5 +1,8 @@
 #include "widgets/FileBrowserPanel.h"
 
+#include "core/thumbnails/ThumbnailCache.h"
+#include "widgets/FolderThumbnailModel.h"
+
 #include "core/AppPaths.h"
 #include "core/files/MountedVolumes.h"
 #include "core/files/PlayListFile.h"
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -491,9 +496,105 @@ private slots:
         writePicture(f.picture(QStringLiteral("a.png")), "PNG", QSize(80, 60));
         f.settings.setText(QStringLiteral("DirSetting"), QStringLiteral("5"));
         auto panel = f.panel();
+        // Only items on screen get thumbnails.
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QTRY_COMPARE(shownNames(*panel).size(), 1);
         const QModelIndex item = panel->view()->model()->index(0, 0, panel->view()->rootIndex());
         QTRY_VERIFY(item.data(Qt::DecorationRole).value<QIcon>().availableSizes().contains(QSize(80, 60)));
+    }
+
+    // Thumbnails go to the desktop's thumbnail cache: the folder shown again
+    // (the picker opened again) decodes no picture.
+    void thumbnailsOfAFolderShownAgainComeFromTheCache()
+    {
+        Fixture f;
+        QStringList pictures;
+        for (const char* name : {"a.jpg", "b.png", "c.jpg"}) {
+            pictures << f.picture(QString::fromLatin1(name));
+            writePicture(pictures.last(), name[2] == 'j' ? "JPEG" : "PNG", QSize(300, 200));
+        }
+        f.settings.setText(QStringLiteral("DirSetting"), QStringLiteral("5"));
+        QAtomicInt decoded;
+        QAtomicInt fromCache;
+        int decodedFirst = 0;
+        for (int open = 0; open < 2; ++open) {
+            auto panel = f.panel();
+            auto* thumbnails = qobject_cast<FolderThumbnailModel*>(panel->view()->model());
+            QVERIFY(thumbnails);
+            const ThumbnailCache cache;
+            thumbnails->loader().setMaker([&, cache](const QString& path) {
+                ThumbnailCache::Result result = cache.thumbnail(path, ThumbnailCache::Flavour::Normal);
+                ++(result.fromCache ? fromCache : decoded);
+                return result;
+            });
+            panel->show();
+            QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+            QTRY_COMPARE(shownNames(*panel).size(), 3);
+            for (int row = 0; row < 3; ++row) {
+                const QModelIndex item = panel->view()->model()->index(row, 0, panel->view()->rootIndex());
+                // The picture, fitted into the thumbnail size of 96.
+                QTRY_COMPARE(item.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0).width(), 96);
+            }
+            if (open == 0) {
+                QVERIFY(decoded.loadRelaxed() >= 3);
+                decodedFirst = decoded.loadRelaxed();
+            } else {
+                QCOMPARE(decoded.loadRelaxed(), decodedFirst);
+                QVERIFY(fromCache.loadRelaxed() >= 3);
+            }
+        }
+        for (const QString& picture : pictures)
+            QVERIFY(QFileInfo::exists(ThumbnailCache().cacheFile(picture, ThumbnailCache::Flavour::Normal)));
+    }
+
+    // Items scrolled past before their turn are never made.
+    void thumbnailsOfItemsScrolledPastAreDropped()
+    {
+        Fixture f;
+        constexpr int kCount = 400;
+        for (int i = 0; i < kCount; ++i)
+            writePicture(f.picture(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0'))), "PNG", QSize(8, 8));
+        f.settings.setText(QStringLiteral("DirSetting"), QStringLiteral("5"));
+        auto panel = f.panel();
+        auto* thumbnails = qobject_cast<FolderThumbnailModel*>(panel->view()->model());
+        QVERIFY(thumbnails);
+        QMutex mutex;
+        QStringList made;
+        QSemaphore gate;
+        const auto letGo = qScopeGuard([&gate] { gate.release(kCount * 2); });
+        thumbnails->loader().setMaxThreads(1);
+        thumbnails->loader().setMaker([&](const QString& path) {
+            {
+                const QMutexLocker lock(&mutex);
+                made << QFileInfo(path).completeBaseName();
+            }
+            gate.acquire();
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return ThumbnailCache::Result{image, false, 100, {}};
+        });
+        const auto madeNow = [&] {
+            const QMutexLocker lock(&mutex);
+            return made;
+        };
+        panel->resize(700, 500);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QTRY_COMPARE(shownNames(*panel).size(), kCount);
+        QTRY_VERIFY(!madeNow().isEmpty());
+
+        panel->view()->scrollToBottom();
+        QCoreApplication::processEvents();
+        gate.release(kCount * 2);
+        const QAbstractItemModel* model = panel->view()->model();
+        const QModelIndex lastItem = model->index(kCount - 1, 0, panel->view()->rootIndex());
+        QTRY_VERIFY(lastItem.data(Qt::DecorationRole).value<QIcon>().availableSizes().contains(QSize(8, 8)));
+        // At most the one being made when the list moved is from the top.
+        const QStringList all = madeNow();
+        QVERIFY2(all.size() < kCount / 2, qPrintable(QString::number(all.size())));
+        for (const QString& name : all.mid(1))
+            QVERIFY2(name.mid(1).toInt() >= kCount / 2, qPrintable(name));
     }
 
     void viewModeFromDirSetting_data()

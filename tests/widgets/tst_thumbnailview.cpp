@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,8 +58,8 @@ private slots:
     void unreadablePictureFails();
 
     void fillLoadsEveryThumbnailAndSelects();
-    void tenThousandFilesOpenAtOnceSeenRowsFirst();
-    void droppedThumbnailIsMadeAgainWhenPainted();
+    void tenThousandFilesMakeOnlyRowsOnScreenAndAround();
+    void droppedThumbnailIsMadeAgainWhenScrolledBack();
     void textLinesMakeItemsTaller();
 
 private:
@@ -286,103 +284,122 @@ void TestThumbnailView::fillLoadsEveryThumbnailAndSelects()
     QCOMPARE(view.SelectedThumbName(), QStringLiteral("a.jpg"));
 }
 
-// Filling never waits for a thumbnail; the rows on screen are made before
-// all others, also after a scroll.
-void TestThumbnailView::tenThousandFilesOpenAtOnceSeenRowsFirst()
+namespace {
+
+// A maker that notes the rows it is asked for; it outlives the view.
+struct CountingMaker {
+    QMutex mutex;
+    QList<int> rows;
+
+    ThumbnailLoader::Maker maker()
+    {
+        return [this](const QString& path) {
+            {
+                const QMutexLocker lock(&mutex);
+                rows << rowOfFakePath(path);
+            }
+            return ThumbnailCache::Result{plain(QSize(128, 85), Qt::gray), false, 1000, {}};
+        };
+    }
+    QList<int> made()
+    {
+        const QMutexLocker lock(&mutex);
+        return rows;
+    }
+};
+
+QList<int> sorted(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> range(int first, int last)
+{
+    QList<int> rows;
+    for (int row = first; row <= last; ++row)
+        rows << row;
+    return rows;
+}
+
+} // namespace
+
+// Filling never waits for a thumbnail; only the rows on screen and a few
+// screens around them are made, again after a scroll, each row once.
+void TestThumbnailView::tenThousandFilesMakeOnlyRowsOnScreenAndAround()
 {
     constexpr int kCount = 10000;
     QStringList files;
     for (int row = 0; row < kCount; ++row)
         files << fakePath(row);
-
-    // What the maker uses outlives the view, whose loader waits for its
-    // worker; the worker is let go before that, also when a check fails.
-    QSemaphore gate;
-    QMutex mutex;
-    QList<int> order;
+    CountingMaker counting;
     ThumbnailView view;
-    const auto letWorkerGo = qScopeGuard([&gate] { gate.release(kCount * 2); });
     view.resize(600, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    ThumbnailLoader& loader = view.thumbnails().loader();
-    loader.setMaxThreads(1);
-    loader.setMaker([&](const QString& path) {
-        {
-            const QMutexLocker lock(&mutex);
-            order << rowOfFakePath(path);
-        }
-        gate.acquire();
-        return ThumbnailCache::Result{plain(QSize(128, 85), Qt::gray), false, 1000, {}};
-    });
-    const auto made = [&] {
-        const QMutexLocker lock(&mutex);
-        return order;
-    };
+    ThumbnailModel& model = view.thumbnails();
+    model.loader().setMaker(counting.maker());
     QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
 
     view.FillFromStrings(files);
-    // Back at once, every row there, nothing made yet: the only worker is
-    // held at its first thumbnail.
-    QCOMPARE(view.thumbnails().rowCount(), kCount);
-    QCOMPARE(loader.madeCount(), 0);
-    QTRY_COMPARE(made().size(), 1);
-
-    view.scrollTo(view.thumbnails().index(5000), QAbstractItemView::PositionAtTop);
-    QCoreApplication::processEvents();
-    const int first = view.thumbnails().seenFirst();
-    const int last = view.thumbnails().seenLast();
-    QVERIFY(first <= 5000 && 5000 <= last);
-    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.thumbnails().index(first))));
-    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.thumbnails().index(last))));
-    const int seen = last - first + 1;
+    QCOMPARE(model.rowCount(), kCount);
+    QVERIFY(loaded.wait());
+    QVERIFY(view.allLoaded());
+    const int seen = model.seenLast() - model.seenFirst() + 1;
+    QCOMPARE(model.seenFirst(), 0);
     QVERIFY(seen > 1 && seen < 200);
+    QCOMPARE(sorted(counting.made()), range(0, model.seenLast() + 2 * seen));
+    QVERIFY(!model.index(model.seenLast()).data(Qt::DecorationRole).isNull());
+    // A row far below is not made.
+    QCOMPARE(model.index(5000).data(ThumbnailModel::StateRole).toInt(), int(ThumbnailModel::State::Waiting));
 
-    gate.release(seen + 1);
-    QTRY_COMPARE(made().size(), seen + 2);
-    const QList<int> next = made().mid(1, seen);
-    for (int i = 0; i < seen; ++i)
-        QCOMPARE(next.at(i), first + i);
-    // Then the rest, from the top.
-    QCOMPARE(made().at(seen + 1), 1);
-
-    gate.release(kCount);
-    QVERIFY(loaded.wait(120000));
-    QCOMPARE(loader.madeCount(), kCount);
+    view.scrollTo(model.index(5000), QAbstractItemView::PositionAtTop);
+    QVERIFY(loaded.wait());
+    const int first = model.seenFirst();
+    const int last = model.seenLast();
+    QVERIFY(first <= 5000 && 5000 <= last);
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(model.index(first))));
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(model.index(last))));
+    QCOMPARE(sorted(counting.made()),
+             range(0, seen * 3 - 1) + range(first - 2 * (last - first + 1), last + 2 * (last - first + 1)));
+    QVERIFY(!model.index(5000).data(Qt::DecorationRole).isNull());
+    QCOMPARE(loaded.count(), 2);
 }
 
-// Thumbnails beyond the memory budget are dropped; one that is asked for
-// again (as painting does) is made again.
-void TestThumbnailView::droppedThumbnailIsMadeAgainWhenPainted()
+// Thumbnails beyond the memory budget are dropped; one scrolled back to is
+// made again (from the thumbnail cache in the program).
+void TestThumbnailView::droppedThumbnailIsMadeAgainWhenScrolledBack()
 {
     QStringList files;
-    for (int row = 0; row < 30; ++row)
+    for (int row = 0; row < 3000; ++row)
         files << fakePath(row);
-    // Not shown: nothing but the test asks for thumbnails.
+    CountingMaker counting;
     ThumbnailView view;
-    QAtomicInt calls;
-    view.thumbnails().loader().setMaker([&calls](const QString&) {
-        ++calls;
-        return ThumbnailCache::Result{plain(QSize(128, 85), Qt::gray), true, 1000, {}};
-    });
-    // Room for about four thumbnails only.
-    view.thumbnails().setMemoryBudget(4 * 128 * 77 * 4);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    ThumbnailModel& model = view.thumbnails();
+    model.loader().setMaker(counting.maker());
+    // Room for about four thumbnails only: what the screen shows and the
+    // rows around it are kept all the same.
+    model.setMemoryBudget(4 * 128 * 77 * 4);
     QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
     view.FillFromStrings(files);
     QVERIFY(loaded.wait());
-    QCOMPARE(calls.loadRelaxed(), 30);
-    ThumbnailModel& model = view.thumbnails();
-    QVERIFY(model.thumbnailsInMemory() <= 4);
+    // Far enough for the rows of the first screens to be dropped.
+    for (const int row : {1000, 2000}) {
+        view.scrollTo(model.index(row), QAbstractItemView::PositionAtTop);
+        QVERIFY(loaded.wait());
+    }
+    const int wanted = model.loader().wantedLast() - model.loader().wantedFirst() + 1;
+    QVERIFY(model.thumbnailsInMemory() <= 2 * wanted);
+    QVERIFY(model.index(0).data(Qt::DecorationRole).isNull());
+    QCOMPARE(counting.made().count(0), 1);
 
-    int dropped = -1;
-    for (int row = 0; row < 30 && dropped < 0; ++row)
-        if (model.index(row).data(Qt::DecorationRole).isNull())
-            dropped = row;
-    QVERIFY(dropped >= 0);
-    QCOMPARE(model.index(dropped).data(ThumbnailModel::StateRole).toInt(), int(ThumbnailModel::State::Made));
-    QTRY_VERIFY(!model.index(dropped).data(Qt::DecorationRole).isNull());
-    QCOMPARE(calls.loadRelaxed(), 31);
-    QCOMPARE(loaded.count(), 1);
+    view.scrollToTop();
+    QTRY_VERIFY(!model.index(0).data(Qt::DecorationRole).isNull());
+    QCOMPARE(counting.made().count(0), 2);
+    QCOMPARE(model.index(0).data(ThumbnailModel::StateRole).toInt(), int(ThumbnailModel::State::Made));
 }
 
 void TestThumbnailView::textLinesMakeItemsTaller()

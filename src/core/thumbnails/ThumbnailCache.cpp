@@ -1,7 +1,6 @@
 #include "ThumbnailCache.h"
-#include "core/SaveFileCommit.h"
 
-#include "core/pictures/ImageEdit.h"
+#include "core/thumbnails/ThumbnailDecode.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -9,9 +8,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace {
 
@@ -158,20 +159,27 @@ bool ThumbnailCache::store(const QString& path, Flavour flavour, const FileStamp
     tagged.setText(kSizeKey, QString::number(stamp.size));
     tagged.setText(kSoftwareKey, QStringLiteral("Lumivo"));
 
-    QSaveFile file(cacheFile(path, flavour));
-    if (!file.open(QIODevice::WriteOnly))
+    // Written under a temporary name in the same folder and renamed into
+    // place, so that a reader never meets half a file. No sync: a thumbnail
+    // lost in a crash is only made again.
+    const QString target = cacheFile(path, flavour);
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return fail(file.errorString());
     file.setPermissions(kOwnerOnlyFile);
     QImageWriter writer(&file, "png");
     // Thumbnails are small: light compression writes them faster and they
     // stay small enough.
     writer.setQuality(50);
-    if (!writer.write(tagged)) {
-        file.cancelWriting();
+    if (!writer.write(tagged))
         return fail(writer.errorString());
-    }
-    if (!commitSaveFile(file))
+    if (!file.flush() || file.error() != QFileDevice::NoError)
         return fail(file.errorString());
+    file.close();
+    // rename() replaces a thumbnail made meanwhile by another program at once.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QStringLiteral("The thumbnail cannot be put in place"));
+    file.setAutoRemove(false);
     return true;
 }
 
@@ -190,7 +198,7 @@ ThumbnailCache::Result ThumbnailCache::thumbnail(const QString& path, Flavour fl
         return result;
     }
     const int side = pixels(flavour);
-    result.image = ImageEdit::readPicture(path, &result.error, QSize(side, side));
+    result.image = ThumbnailDecode::read(path, &result.error, QSize(side, side));
     if (result.image.isNull())
         return result;
     result.error.clear();

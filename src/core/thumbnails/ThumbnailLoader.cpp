@@ -1,16 +1,24 @@
 #include "ThumbnailLoader.h"
 
+#include "core/pictures/ForegroundDecodes.h"
+#include "core/thumbnails/ThumbnailDecode.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRunnable>
+#include <QThread>
 
 #include <deque>
 #include <exception>
 
 namespace {
 
-enum class RowState : quint8 { Pending, Taken, Done };
+enum class RowState : quint8 { Waiting, Taken, Done };
+
+// How long a worker waits for a decode of the main view before it looks
+// whether its row is still wanted.
+constexpr int kForegroundWaitMs = 50;
 
 } // namespace
 
@@ -24,12 +32,15 @@ struct ThumbnailQueue {
     QSize box;
     std::shared_ptr<const ThumbnailLoader::Maker> maker;
     std::vector<RowState> states;
-    int pending = 0;
+    bool stopped = false;
     int seenFirst = 0;
     int seenLast = -1;
+    int wantedFirst = 0;
+    int wantedLast = -1;
     int seenCursor = 0;
+    int afterCursor = 0;
+    int beforeCursor = -1;
     std::deque<int> again;
-    int sweep = 0;
     int workers = 0;
     int maxWorkers = 1;
     QList<ThumbnailLoader::Thumbnail> results;
@@ -46,39 +57,64 @@ struct ThumbnailQueue {
         std::shared_ptr<const ThumbnailLoader::Maker> maker;
     };
 
-    bool isPending(int row) const { return states[std::size_t(row)] == RowState::Pending; }
+    bool isWaiting(int row) const { return states[std::size_t(row)] == RowState::Waiting; }
+    bool isWanted(int row) const { return !stopped && row >= wantedFirst && row <= wantedLast; }
 
     // The next row to make, by the order of work; -1 when none is left.
     int nextRow()
     {
+        if (stopped)
+            return -1;
         for (; seenCursor <= seenLast; ++seenCursor)
-            if (isPending(seenCursor))
+            if (isWaiting(seenCursor))
                 return seenCursor;
         while (!again.empty()) {
-            const int row = again.back();
-            again.pop_back();
-            if (isPending(row))
+            const int row = again.front();
+            again.pop_front();
+            if (isWanted(row) && isWaiting(row))
                 return row;
         }
-        const int count = int(states.size());
-        for (; sweep < count; ++sweep)
-            if (isPending(sweep))
-                return sweep;
+        for (; afterCursor <= wantedLast; ++afterCursor)
+            if (isWaiting(afterCursor))
+                return afterCursor;
+        for (; beforeCursor >= wantedFirst; --beforeCursor)
+            if (isWaiting(beforeCursor))
+                return beforeCursor;
         return -1;
     }
 
-    // Takes the next job, or ends the worker when there is none (under the lock).
+    int waitingCount() const
+    {
+        if (stopped)
+            return 0;
+        int count = 0;
+        for (int row = wantedFirst; row <= wantedLast; ++row)
+            count += isWaiting(row);
+        return count;
+    }
+
+    // Takes the next job, or ends the worker when there is none.
     bool take(Job* job)
     {
-        const int row = pending > 0 ? nextRow() : -1;
+        const int row = nextRow();
         if (row < 0) {
             --workers;
             return false;
         }
         states[std::size_t(row)] = RowState::Taken;
-        --pending;
         *job = {generation, row, paths.at(row), box, maker};
         return true;
+    }
+
+    // False, and the row waits again, when the job is no longer wanted.
+    bool keep(const Job& job)
+    {
+        if (job.generation != generation)
+            return false;
+        if (isWanted(job.row))
+            return true;
+        states[std::size_t(job.row)] = RowState::Waiting;
+        return false;
     }
 
     void finish(const Job& job, ThumbnailLoader::Thumbnail thumbnail)
@@ -99,12 +135,16 @@ namespace {
 ThumbnailLoader::Thumbnail make(const ThumbnailQueue::Job& job)
 {
     ThumbnailCache::Result result;
-    // No exception may leave a pool thread: it would end the program.
-    try {
-        result = (*job.maker)(job.path);
-    } catch (const std::exception&) {
-        result = ThumbnailCache::Result();
-        result.error = QStringLiteral("Not enough memory for the thumbnail");
+    if (job.path.isEmpty()) {
+        result.error = QStringLiteral("No picture");
+    } else {
+        // No exception may leave a pool thread: it would end the program.
+        try {
+            result = (*job.maker)(job.path);
+        } catch (const std::exception&) {
+            result = ThumbnailCache::Result();
+            result.error = QStringLiteral("Not enough memory for the thumbnail");
+        }
     }
     ThumbnailLoader::Thumbnail thumbnail;
     thumbnail.row = job.row;
@@ -126,19 +166,38 @@ public:
     {
         ThumbnailQueue& queue = *m_queue;
         ThumbnailQueue::Job job;
+        bool last = false;
         for (;;) {
             {
                 const QMutexLocker lock(&queue.mutex);
-                if (!queue.take(&job))
-                    return;
+                if (!queue.take(&job)) {
+                    last = queue.workers == 0;
+                    break;
+                }
             }
+            if (!waitForForeground(job))
+                continue;
             ThumbnailLoader::Thumbnail thumbnail = make(job);
             const QMutexLocker lock(&queue.mutex);
             queue.finish(job, std::move(thumbnail));
         }
+        // Decode buffers freed by the batch go back to the system.
+        if (last)
+            ThumbnailDecode::returnFreedMemory();
     }
 
 private:
+    // Waits while the main view decodes; false when the job was dropped meanwhile.
+    bool waitForForeground(const ThumbnailQueue::Job& job)
+    {
+        while (!ForegroundDecodes::waitUntilNone(kForegroundWaitMs)) {
+            const QMutexLocker lock(&m_queue->mutex);
+            if (!m_queue->keep(job))
+                return false;
+        }
+        return true;
+    }
+
     std::shared_ptr<ThumbnailQueue> m_queue;
 };
 
@@ -147,6 +206,8 @@ private:
 ThumbnailLoader::ThumbnailLoader(QObject* parent)
     : QObject(parent), m_queue(std::make_shared<ThumbnailQueue>())
 {
+    // One processor is left to the window and the main view.
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
     m_queue->receiver = this;
     m_queue->deliver = [this] { deliver(); };
     m_queue->maxWorkers = m_pool.maxThreadCount();
@@ -158,7 +219,7 @@ ThumbnailLoader::~ThumbnailLoader()
         const QMutexLocker lock(&m_queue->mutex);
         m_queue->receiver = nullptr;
         ++m_queue->generation;
-        m_queue->pending = 0;
+        m_queue->stopped = true;
     }
     // Workers end after the thumbnail they are making.
     m_pool.waitForDone();
@@ -173,21 +234,6 @@ void ThumbnailLoader::setMaxThreads(int count)
 
 void ThumbnailLoader::start(const QStringList& paths, const QSize& box)
 {
-    reset(paths, box);
-    // An empty list is finished at once, though not before its caller has
-    // connected to hear of it.
-    if (m_count == 0)
-        QMetaObject::invokeMethod(
-            this, [this, generation = m_generation] {
-                if (generation == m_generation)
-                    emit finished();
-            },
-            Qt::QueuedConnection);
-    startWorkers();
-}
-
-void ThumbnailLoader::reset(const QStringList& paths, const QSize& box)
-{
     ++m_generation;
     Maker maker = m_maker;
     if (!maker) {
@@ -197,6 +243,9 @@ void ThumbnailLoader::reset(const QStringList& paths, const QSize& box)
     m_count = int(paths.size());
     m_madeCount = 0;
     m_made.assign(std::size_t(m_count), false);
+    m_seenFirst = m_wantedFirst = 0;
+    m_seenLast = m_wantedLast = -1;
+    m_wasFinished = m_count == 0;
     {
         ThumbnailQueue& queue = *m_queue;
         const QMutexLocker lock(&queue.mutex);
@@ -204,25 +253,38 @@ void ThumbnailLoader::reset(const QStringList& paths, const QSize& box)
         queue.paths = paths;
         queue.box = box;
         queue.maker = std::make_shared<const Maker>(std::move(maker));
-        queue.states.assign(std::size_t(m_count), RowState::Pending);
-        queue.pending = m_count;
-        queue.seenFirst = queue.seenCursor = 0;
-        queue.seenLast = -1;
+        queue.states.assign(std::size_t(m_count), RowState::Waiting);
         queue.again.clear();
-        queue.sweep = 0;
         queue.results.clear();
     }
+    updateQueue();
+    // An empty list is finished at once, though not before its caller has
+    // connected to hear of it.
+    if (m_count == 0)
+        QMetaObject::invokeMethod(
+            this, [this, generation = m_generation] {
+                if (generation == m_generation)
+                    emit finished();
+            },
+            Qt::QueuedConnection);
 }
 
-void ThumbnailLoader::prioritise(int first, int last)
+void ThumbnailLoader::setSeenRange(int first, int last)
 {
-    {
-        ThumbnailQueue& queue = *m_queue;
-        const QMutexLocker lock(&queue.mutex);
-        queue.seenFirst = queue.seenCursor = qMax(0, first);
-        queue.seenLast = qMin(last, int(queue.states.size()) - 1);
+    first = qMax(0, first);
+    last = qMin(last, m_count - 1);
+    if (first > last) {
+        m_seenFirst = m_wantedFirst = 0;
+        m_seenLast = m_wantedLast = -1;
+    } else {
+        const int around = kScreensAround * (last - first + 1);
+        m_seenFirst = first;
+        m_seenLast = last;
+        m_wantedFirst = qMax(0, first - around);
+        m_wantedLast = qMin(m_count - 1, last + around);
     }
-    startWorkers();
+    updateQueue();
+    checkFinished();
 }
 
 void ThumbnailLoader::request(int row)
@@ -230,16 +292,57 @@ void ThumbnailLoader::request(int row)
     {
         ThumbnailQueue& queue = *m_queue;
         const QMutexLocker lock(&queue.mutex);
-        if (row < 0 || row >= int(queue.states.size()))
+        if (row < 0 || row >= int(queue.states.size()) || !queue.isWanted(row))
             return;
+        // A row not made yet is made in its turn anyway.
         RowState& state = queue.states[std::size_t(row)];
-        if (state == RowState::Taken)
+        if (state != RowState::Done)
             return;
-        if (state == RowState::Done) {
-            state = RowState::Pending;
-            ++queue.pending;
-        }
+        state = RowState::Waiting;
         queue.again.push_back(row);
+    }
+    startWorkers();
+}
+
+void ThumbnailLoader::stop()
+{
+    m_stopped = true;
+    updateQueue();
+}
+
+void ThumbnailLoader::resume()
+{
+    m_stopped = false;
+    updateQueue();
+    checkFinished();
+}
+
+bool ThumbnailLoader::isFinished() const
+{
+    if (m_count == 0)
+        return true;
+    if (m_wantedFirst > m_wantedLast)
+        return false;
+    for (int row = m_wantedFirst; row <= m_wantedLast; ++row)
+        if (!m_made[std::size_t(row)])
+            return false;
+    return true;
+}
+
+void ThumbnailLoader::updateQueue()
+{
+    {
+        ThumbnailQueue& queue = *m_queue;
+        const QMutexLocker lock(&queue.mutex);
+        queue.stopped = m_stopped;
+        queue.seenFirst = queue.seenCursor = m_seenFirst;
+        queue.seenLast = m_seenLast;
+        queue.wantedFirst = m_wantedFirst;
+        queue.wantedLast = m_wantedLast;
+        queue.afterCursor = m_seenLast + 1;
+        queue.beforeCursor = m_seenFirst - 1;
+        if (m_stopped)
+            queue.again.clear();
     }
     startWorkers();
 }
@@ -250,12 +353,21 @@ void ThumbnailLoader::startWorkers()
     int toStart = 0;
     {
         const QMutexLocker lock(&queue.mutex);
-        toStart = qMin(queue.maxWorkers - queue.workers, queue.pending);
+        toStart = qMin(queue.maxWorkers - queue.workers, queue.waitingCount());
         if (toStart > 0)
             queue.workers += toStart;
     }
     for (int i = 0; i < toStart; ++i)
         m_pool.start(new Worker(m_queue));
+}
+
+void ThumbnailLoader::checkFinished()
+{
+    const bool finishedNow = isFinished();
+    const bool changed = finishedNow && !m_wasFinished;
+    m_wasFinished = finishedNow;
+    if (changed)
+        emit finished();
 }
 
 void ThumbnailLoader::deliver()
@@ -268,7 +380,6 @@ void ThumbnailLoader::deliver()
     }
     if (batch.isEmpty())
         return;
-    const bool wasFinished = isFinished();
     for (const Thumbnail& thumbnail : batch) {
         const auto row = std::size_t(thumbnail.row);
         if (!m_made[row]) {
@@ -277,6 +388,5 @@ void ThumbnailLoader::deliver()
         }
     }
     emit thumbnailsReady(batch);
-    if (!wasFinished && isFinished())
-        emit finished();
+    checkFinished();
 }
