@@ -13,12 +13,32 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace bench {
+
+// Runs ours and the reference `rounds` times each, in turns, the reference
+// first in even rounds so that neither always follows the other, and adds
+// their milliseconds to the two lists. False as soon as a run fails
+// (negative time).
+inline bool timeInTurns(int rounds, const std::function<double()>& ours, const std::function<double()>& reference,
+                        std::vector<double>* oursMs, std::vector<double>* referenceMs)
+{
+    for (int round = 0; round < rounds; ++round) {
+        const bool referenceFirst = round % 2 == 0;
+        const double first = referenceFirst ? reference() : ours();
+        const double second = referenceFirst ? ours() : reference();
+        if (first < 0 || second < 0)
+            return false;
+        referenceMs->push_back(referenceFirst ? first : second);
+        oursMs->push_back(referenceFirst ? second : first);
+    }
+    return true;
+}
 
 // The peak resident memory of this process (VmHWM) in megabytes; negative
 // when unknown.

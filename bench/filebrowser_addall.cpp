@@ -115,16 +115,9 @@ int main(int argc, char** argv)
     }
     std::vector<double> ours;
     std::vector<double> reference;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternate which goes first, so that neither always follows the other.
-        const bool findFirst = round % 2 == 0;
-        const double first = findFirst ? bench::timeProgram(find, devNull) : timeAddAll();
-        const double second = findFirst ? timeAddAll() : bench::timeProgram(find, devNull);
-        if (first < 0 || second < 0)
-            return 1;
-        reference.push_back(findFirst ? first : second);
-        ours.push_back(findFirst ? second : first);
-    }
+    if (!bench::timeInTurns(rounds, timeAddAll, [&] { return bench::timeProgram(find, devNull); }, &ours,
+                            &reference))
+        return 1;
 
     const double oursMs = bench::median(ours);
     const double findMs = bench::median(reference);

@@ -61,16 +61,9 @@ int main(int argc, char** argv)
     }
     std::vector<double> ours;
     std::vector<double> djpeg;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternate which goes first, so that neither always follows the other.
-        const bool djpegFirst = round % 2 == 0;
-        const double first = djpegFirst ? bench::timeDjpeg(picturePath) : timeLoad(edit, picturePath);
-        const double second = djpegFirst ? timeLoad(edit, picturePath) : bench::timeDjpeg(picturePath);
-        if (first < 0 || second < 0)
-            return 1;
-        djpeg.push_back(djpegFirst ? first : second);
-        ours.push_back(djpegFirst ? second : first);
-    }
+    if (!bench::timeInTurns(rounds, [&] { return timeLoad(edit, picturePath); },
+                            [&] { return bench::timeDjpeg(picturePath); }, &ours, &djpeg))
+        return 1;
 
     const double oursMs = bench::median(ours);
     const double djpegMs = bench::median(djpeg);

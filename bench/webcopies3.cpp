@@ -98,18 +98,9 @@ int main(int argc, char** argv)
     }
     std::vector<double> ours;
     std::vector<double> vips;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternate which goes first, so that neither always follows the other.
-        const bool vipsFirst = round % 2 == 0;
-        const double first = vipsFirst ? timeVips(picture, vipsOutput)
-                                       : timeOurs(derived, messages, picturePath, oursFolder);
-        const double second = vipsFirst ? timeOurs(derived, messages, picturePath, oursFolder)
-                                        : timeVips(picture, vipsOutput);
-        if (first < 0 || second < 0)
-            return 1;
-        vips.push_back(vipsFirst ? first : second);
-        ours.push_back(vipsFirst ? second : first);
-    }
+    if (!bench::timeInTurns(rounds, [&] { return timeOurs(derived, messages, picturePath, oursFolder); },
+                            [&] { return timeVips(picture, vipsOutput); }, &ours, &vips))
+        return 1;
     QDir(scratch).removeRecursively();
 
     const double oursMs = bench::median(ours);
