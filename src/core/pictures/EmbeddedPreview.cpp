@@ -2,7 +2,7 @@
 
 #include "core/pictures/ExifOrientation.h"
 #include "core/pictures/JpegDecoder.h"
-#include "core/pictures/PictureFile.h"
+#include "core/pictures/JpegHead.h"
 #include "core/pictures/PictureTurns.h"
 
 #include <exiv2/exiv2.hpp>
@@ -10,95 +10,14 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
-#include <optional>
 
 namespace {
 
-// The markers before the picture data of a camera file take some tens of
-// kilobytes; a file whose head is larger than this is not read for a preview.
-constexpr qsizetype kMaxHead = 4 * 1024 * 1024;
-constexpr qsizetype kReadPiece = 64 * 1024;
 // Cutting bars off may cost the preview at most this share of its area;
 // more means it shows another picture than the file.
 constexpr double kLargestCut = 0.3;
 // Shapes this close count as the same.
 constexpr double kSameShape = 0.02;
-
-enum class Walk { NeedMore, Done, Broken };
-
-struct HeadInfo {
-    qsizetype end = 0;   // bytes up to the start-of-scan marker
-    QSize stored;        // the picture's size as stored (from the frame header)
-};
-
-int bigEndian16(const uchar* p)
-{
-    return (p[0] << 8) | p[1];
-}
-
-bool isFrameMarker(int marker)
-{
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-// Walks the markers of the JPEG data up to the start of the picture data.
-Walk walkHead(const QByteArray& bytes, HeadInfo* info)
-{
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    if (!JpegDecoder::looksLikeJpeg(data, size))
-        return size < 3 ? Walk::NeedMore : Walk::Broken;
-    qsizetype pos = 2;
-    while (true) {
-        if (pos + 4 > size)
-            return Walk::NeedMore;
-        if (data[pos] != 0xFF)
-            return Walk::Broken;
-        const int marker = data[pos + 1];
-        if (marker == 0xFF) {   // fill byte
-            ++pos;
-            continue;
-        }
-        if (marker == 0xDA) {
-            info->end = pos;
-            return info->stored.isEmpty() ? Walk::Broken : Walk::Done;
-        }
-        if (marker == 0xD9)
-            return Walk::Broken;
-        const int length = bigEndian16(data + pos + 2);
-        if (length < 2)
-            return Walk::Broken;
-        if (isFrameMarker(marker)) {
-            if (pos + 9 > size)
-                return Walk::NeedMore;
-            info->stored = QSize(bigEndian16(data + pos + 7), bigEndian16(data + pos + 5));
-        }
-        pos += 2 + length;
-    }
-}
-
-// The head of the file: its markers up to the picture data.
-std::optional<QByteArray> readHead(const QString& path)
-{
-    PictureFile file;
-    QString error;
-    if (!file.open(path, &error))
-        return std::nullopt;
-    QByteArray head;
-    HeadInfo info;
-    while (head.size() < kMaxHead) {
-        const QByteArray piece = file.device().read(kReadPiece);
-        if (piece.isEmpty())
-            return std::nullopt;
-        head += piece;
-        switch (walkHead(head, &info)) {
-        case Walk::Done: return head;
-        case Walk::Broken: return std::nullopt;
-        case Walk::NeedMore: break;
-        }
-    }
-    return std::nullopt;
-}
 
 // exiv2 parses XMP through a library that must be set up once before
 // threads use it.
@@ -169,6 +88,21 @@ QImage toShape(const QImage& preview, const QSize& picture)
                         kept.width(), kept.height());
 }
 
+// The preview of the file whose head this is.
+QImage previewOf(const JpegHead& head)
+{
+    const auto* data = reinterpret_cast<const uchar*>(head.bytes.constData());
+    const int orientation = exifOrientationOfJpeg(data, head.bytes.size());
+    const QSize upright = orientation >= 5 ? head.stored.transposed() : head.stored;
+    try {
+        // exiv2 reads the markers up to an end-of-picture marker.
+        const QByteArray markers = head.bytes + QByteArray("\xFF\xD9", 2);
+        return toShape(decodeUpright(largestPreview(markers), orientation), upright);
+    } catch (const std::exception&) {
+        return {};   // damaged metadata, or no memory: no preview; the picture's own decode reports it
+    }
+}
+
 } // namespace
 
 namespace EmbeddedPreview {
@@ -176,27 +110,10 @@ namespace EmbeddedPreview {
 QImage read(const QString& path)
 {
     try {
-        const std::optional<QByteArray> head = readHead(path);
-        return head ? fromHead(*head) : QImage();
+        const std::optional<JpegHead> head = JpegHead::read(path);
+        return head ? previewOf(*head) : QImage();
     } catch (const std::exception&) {
-        return {};   // no memory: no preview; the picture's own decode reports it
-    }
-}
-
-QImage fromHead(const QByteArray& head)
-{
-    HeadInfo info;
-    if (walkHead(head, &info) != Walk::Done)
-        return {};
-    const auto* data = reinterpret_cast<const uchar*>(head.constData());
-    const int orientation = exifOrientationOfJpeg(data, info.end);
-    const QSize upright = orientation >= 5 ? info.stored.transposed() : info.stored;
-    try {
-        // exiv2 reads the markers up to an end-of-picture marker.
-        const QByteArray markers = head.left(info.end) + QByteArray("\xFF\xD9", 2);
-        return toShape(decodeUpright(largestPreview(markers), orientation), upright);
-    } catch (const std::exception&) {
-        return {};   // exiv2 found the metadata damaged
+        return {};   // no memory for the head
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -19,9 +18,5 @@ namespace EmbeddedPreview {
 // none that can be used: not a JPEG file, no preview, a preview of another
 // shape (stored by a program that turned the picture and kept the old one).
 QImage read(const QString& path);
-
-// The same from the head of a JPEG file (at least its markers up to the
-// picture data); for the reading above and for tests.
-QImage fromHead(const QByteArray& head);
 
 } // namespace EmbeddedPreview

@@ -1,4 +1,6 @@
 #include "core/pictures/EmbeddedPreview.h"
+#include "core/pictures/JpegHead.h"
+#include "support/SpecialFiles.h"
 #include "support/TestPictures.h"
 
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@ private slots:
     void previewIsUprightAndOfThePicturesShape();
     void filesWithoutAUsablePreviewGiveNone_data();
     void filesWithoutAUsablePreviewGiveNone();
+    void aPipeIsNotWaitedOn();
 
 private:
     QString write(const QString& name, const QByteArray& bytes)
@@ -75,6 +78,15 @@ void TestEmbeddedPreview::filesWithoutAUsablePreviewGiveNone()
     QVERIFY(!path.isEmpty());
     QVERIFY(EmbeddedPreview::read(path).isNull());
     QVERIFY(EmbeddedPreview::read(m_dir.filePath(QStringLiteral("missing.jpg"))).isNull());
+}
+
+void TestEmbeddedPreview::aPipeIsNotWaitedOn()
+{
+    const QString path = m_dir.filePath(QStringLiteral("pipe.jpg"));
+    const NamedPipe pipe(path);
+    QVERIFY(pipe.isValid());
+    QVERIFY(EmbeddedPreview::read(path).isNull());
+    QVERIFY(!JpegHead::read(path));
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedPreview)
