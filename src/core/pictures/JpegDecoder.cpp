@@ -3,10 +3,13 @@
 #include "PictureMemory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
@@ -17,6 +20,9 @@ namespace {
 // QImage::Format_RGB32 holds 0xffRRGGBB words; the alpha forms make libjpeg
 // set the fourth byte to 0xff, as that format requires.
 constexpr J_COLOR_SPACE kRgb32ColorSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+// Bytes of a file read at a time: the data passes through a small buffer
+// that stays in the processor's cache, as a file is read by djpeg.
+constexpr qsizetype kFilePiece = 64 * 1024;
 // Rows decoded at a time before a portrait picture's strip is turned into place.
 constexpr int kStripRows = 16;
 // DCT scaling gives sizes of n/8 of the picture.
@@ -83,24 +89,92 @@ void onProgress(j_common_ptr info)
     }
 }
 
-void prepare(Session& session, const uchar* data, qsizetype size)
+// Compressed data read from a file descriptor as the decoder asks for it.
+struct FileSource {
+    jpeg_source_mgr manager{};   // first: libjpeg's view of this object
+    int fd = -1;
+    qint64 offset = 0;           // the next byte of the file to read
+    qint64 end = 0;              // the bytes of the file read at most
+    JOCTET* buffer = nullptr;
+    static constexpr JOCTET kEndOfPicture[2] = {0xFF, JPEG_EOI};
+};
+
+FileSource& fileSourceOf(j_decompress_ptr info)
+{
+    return *reinterpret_cast<FileSource*>(info->src);
+}
+
+void sourceStarts(j_decompress_ptr) {}
+void sourceEnds(j_decompress_ptr) {}
+
+boolean fillFromFile(j_decompress_ptr info)
+{
+    FileSource& source = fileSourceOf(info);
+    const qint64 wanted = std::min<qint64>(kFilePiece, source.end - source.offset);
+    ssize_t got = 0;
+    if (wanted > 0) {
+        do {
+            got = ::pread(source.fd, source.buffer, size_t(wanted), off_t(source.offset));
+        } while (got < 0 && errno == EINTR);
+    }
+    if (got <= 0) {
+        // The data ends (or cannot be read) before the picture does: an
+        // end marker ends it, and the warning has the picture reported.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.manager.next_input_byte = FileSource::kEndOfPicture;
+        source.manager.bytes_in_buffer = sizeof FileSource::kEndOfPicture;
+        return TRUE;
+    }
+    source.offset += got;
+    source.manager.next_input_byte = source.buffer;
+    source.manager.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipInFile(j_decompress_ptr info, long bytes)
+{
+    if (bytes <= 0)
+        return;
+    FileSource& source = fileSourceOf(info);
+    if (size_t(bytes) <= source.manager.bytes_in_buffer) {
+        source.manager.next_input_byte += bytes;
+        source.manager.bytes_in_buffer -= size_t(bytes);
+        return;
+    }
+    // Large metadata blocks are stepped over without being read.
+    source.offset += qint64(bytes) - qint64(source.manager.bytes_in_buffer);
+    source.manager.bytes_in_buffer = 0;
+}
+
+void prepare(Session& session, const JpegDecoder::Source& data, FileSource& file)
 {
     session.info.err = jpeg_std_error(&session.errors);
     session.errors.error_exit = onError;
     session.errors.emit_message = onMessage;
     session.info.client_data = &session;
     jpeg_create_decompress(&session.info);
-    jpeg_mem_src(&session.info, data, static_cast<unsigned long>(size));
+    if (data.fd < 0) {
+        jpeg_mem_src(&session.info, data.data, static_cast<unsigned long>(data.size));
+        return;
+    }
+    file.fd = data.fd;
+    file.end = data.size;
+    file.manager.init_source = sourceStarts;
+    file.manager.fill_input_buffer = fillFromFile;
+    file.manager.skip_input_data = skipInFile;
+    file.manager.resync_to_restart = jpeg_resync_to_restart;
+    file.manager.term_source = sourceEnds;
+    session.info.src = &file.manager;
 }
 
 // Reads the header; false (with session.message) when libjpeg cannot.
-bool readHeaderInto(Session& session, const uchar* data, qsizetype size)
+bool readHeaderInto(Session& session, const JpegDecoder::Source& data, FileSource& file)
 {
     if (setjmp(session.jump)) {
         jpeg_destroy_decompress(&session.info);
         return false;
     }
-    prepare(session, data, size);
+    prepare(session, data, file);
     jpeg_read_header(&session.info, TRUE);
     jpeg_destroy_decompress(&session.info);
     return true;
@@ -149,14 +223,14 @@ private:
 
 // Decodes the picture into target (already of the upright output size).
 // False when libjpeg gave up or the decode was cancelled (see session).
-bool decodeInto(Session& session, const uchar* data, qsizetype size, int scaleNumerator,
+bool decodeInto(Session& session, const JpegDecoder::Source& data, FileSource& file, int scaleNumerator,
                 const Placement& placement, QImage& target, quint32* strip)
 {
     if (setjmp(session.jump)) {
         jpeg_destroy_decompress(&session.info);
         return false;
     }
-    prepare(session, data, size);
+    prepare(session, data, file);
     jpeg_decompress_struct& info = session.info;
     session.progress.progress_monitor = onProgress;
     info.progress = &session.progress;
@@ -210,14 +284,27 @@ bool JpegDecoder::looksLikeJpeg(const uchar* data, qsizetype size)
 
 bool JpegDecoder::readHeader(const uchar* data, qsizetype size)
 {
+    return readHeaderOf(Source{data, size, -1});
+}
+
+bool JpegDecoder::readHeader(int fd, qint64 size)
+{
+    return readHeaderOf(Source{nullptr, size, fd});
+}
+
+bool JpegDecoder::readHeaderOf(const Source& source)
+{
     m_size = QSize();
+    m_source = Source();
     Session session;
-    if (!readHeaderInto(session, data, size)) {
+    std::vector<JOCTET> buffer(source.fd >= 0 ? kFilePiece : 0);
+    FileSource file;
+    file.buffer = buffer.data();
+    if (!readHeaderInto(session, source, file)) {
         m_error = QString::fromLocal8Bit(session.message);
         return false;
     }
-    m_data = data;
-    m_dataSize = size;
+    m_source = source;
     m_size = QSize(int(session.info.image_width), int(session.info.image_height));
     return true;
 }
@@ -237,7 +324,7 @@ QSize JpegDecoder::scaledSize(const QSize& minimum) const
 JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, int exifOrientation, QImage* picture,
                                          const CancelCheck& cancelled)
 {
-    if (!m_data || scaledSize.isEmpty() || m_size.isEmpty()) {
+    if ((!m_source.data && m_source.fd < 0) || scaledSize.isEmpty() || m_size.isEmpty()) {
         m_error = QStringLiteral("No JPEG header has been read");
         return Outcome::Refused;
     }
@@ -259,10 +346,14 @@ JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, int exifOrient
     // Rows of a portrait picture wait here until they are turned into place.
     std::vector<quint32> strip(transposes ? size_t(scaledSize.width()) * kStripRows : 0);
 
+    std::vector<JOCTET> buffer(m_source.fd >= 0 ? kFilePiece : 0);
+    FileSource file;
+    file.buffer = buffer.data();
+
     Session session;
     session.cancelled = &cancelled;
     const Placement placement(orientation, target);
-    if (!decodeInto(session, m_data, m_dataSize, numerator, placement, target, strip.data())) {
+    if (!decodeInto(session, m_source, file, numerator, placement, target, strip.data())) {
         if (session.stopped) {
             m_error = QStringLiteral("The decode was stopped");
             return Outcome::Cancelled;

@@ -27,6 +27,10 @@ public:
 
     // Reads the header of the data, which must stay valid until decode().
     bool readHeader(const uchar* data, qsizetype size);
+    // Reads the header of the file open at descriptor fd, whose first `size`
+    // bytes are read (from its start, in pieces, as the decoder asks for
+    // them); the file must stay open until decode().
+    bool readHeader(int fd, qint64 size);
     // The size as stored (before the EXIF orientation).
     QSize size() const { return m_size; }
     // The smallest stored size that DCT scaling gives which still covers the
@@ -41,9 +45,17 @@ public:
 
     const QString& errorString() const { return m_error; }
 
+    // Where the compressed data comes from: bytes in memory or a file.
+    struct Source {
+        const uchar* data = nullptr;
+        qint64 size = 0;
+        int fd = -1;
+    };
+
 private:
-    const uchar* m_data = nullptr;
-    qsizetype m_dataSize = 0;
+    bool readHeaderOf(const Source& source);
+
+    Source m_source;
     QSize m_size;
     QString m_error;
 };

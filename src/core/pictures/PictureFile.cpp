@@ -12,8 +12,6 @@
 namespace {
 
 constexpr qint64 kMegabyte = 1024 * 1024;
-// Read in pieces of this size.
-constexpr qint64 kPiece = 8 * kMegabyte;
 
 QString systemError(int code)
 {
@@ -61,46 +59,5 @@ bool PictureFile::open(const QString& path, QString* error)
         ::close(fd);
         return false;
     }
-    return true;
-}
-
-bool PictureFile::readAll(QByteArray* bytes, QString* error)
-{
-    const qint64 size = m_identity.size;
-    if (size <= 0) {
-        *error = QStringLiteral("The file is empty");
-        return false;
-    }
-    if (!m_file.seek(0)) {
-        *error = m_file.errorString();
-        return false;
-    }
-    try {
-        bytes->resize(qsizetype(size));
-    } catch (const std::bad_alloc&) {
-        bytes->clear();
-    }
-    if (bytes->size() != size) {
-        *error = QStringLiteral("Not enough memory to read the file (%1 MB)").arg(size / kMegabyte);
-        return false;
-    }
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = m_file.read(bytes->data() + done, std::min(kPiece, size - done));
-        if (got < 0) {
-            *error = m_file.errorString();
-            bytes->clear();
-            return false;
-        }
-        if (got == 0)
-            break;   // shortened since it was opened
-        done += got;
-    }
-    if (done == 0) {
-        *error = QStringLiteral("The file is empty");
-        bytes->clear();
-        return false;
-    }
-    bytes->truncate(qsizetype(done));
     return true;
 }

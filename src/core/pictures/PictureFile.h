@@ -2,7 +2,6 @@
 
 #include "core/pictures/FileIdentity.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -27,10 +26,6 @@ public:
     // The identity of the file opened, taken before anything was read.
     const FileIdentity& identity() const { return m_identity; }
 
-    // Reads the whole file from its start in pieces, never more than the
-    // size it had when it was opened; false on a read error, an empty file
-    // or when the memory cannot be had.
-    bool readAll(QByteArray* bytes, QString* error);
 
 private:
     QFile m_file;

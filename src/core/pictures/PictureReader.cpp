@@ -12,9 +12,9 @@
 #include <exception>
 #include <new>
 
-#if defined(Q_OS_UNIX)
+#include <cerrno>
+
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -56,36 +56,39 @@ QImage fitted(QImage picture, const QSize& maxSize)
     return picture.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// The file's bytes, read into memory. (Reading is faster here than mapping
-// the file, and a file shortened by another program while it is decoded
-// cannot bring the program down.)
-class FileBytes {
-public:
-    bool open(const QString& path, QString* error)
-    {
-        return m_file.open(path, error) && m_file.readAll(&m_bytes, error);
-    }
-    const uchar* data() const { return reinterpret_cast<const uchar*>(m_bytes.constData()); }
-    qsizetype size() const { return m_bytes.size(); }
-    QFile& file() { return m_file.device(); }
-    const FileIdentity& identity() const { return m_file.identity(); }
+// The first bytes of the file: the JPEG signature and the Exif block with
+// the orientation come first in every camera file.
+constexpr qint64 kHeadBytes = 128 * 1024;
 
-private:
-    PictureFile m_file;
-    QByteArray m_bytes;
-};
+QByteArray headOf(PictureFile& file)
+{
+    QByteArray head(qsizetype(std::min(kHeadBytes, file.identity().size)), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < head.size()) {
+        const ssize_t got = ::pread(file.device().handle(), head.data() + done, size_t(head.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    head.truncate(qsizetype(done));
+    return head;
+}
 
 enum class JpegResult { Done, TryQt };
 
-JpegResult readJpeg(const FileBytes& bytes, const QSize& maxSize, QImage* picture, QString* error,
-                    const PictureReader::CancelCheck& cancelled)
+// Decodes the JPEG file as libjpeg reads it, piece by piece: no copy of the
+// whole file is made.
+JpegResult readJpeg(PictureFile& file, const QByteArray& head, const QSize& maxSize, QImage* picture,
+                    QString* error, const PictureReader::CancelCheck& cancelled)
 {
     JpegDecoder decoder;
-    if (!decoder.readHeader(bytes.data(), bytes.size())) {
+    if (!decoder.readHeader(file.device().handle(), file.identity().size)) {
         *error = decoder.errorString();
         return JpegResult::TryQt;
     }
-    const int orientation = exifOrientationOfJpeg(bytes.data(), bytes.size());
+    const int orientation = exifOrientationOfJpeg(reinterpret_cast<const uchar*>(head.constData()), head.size());
     QSize storedMax = maxSize;
     if (orientation >= 5)
         storedMax.transpose();
@@ -165,17 +168,20 @@ QImage read(const QString& path, QString* error, const QSize& maxSize, FileIdent
     // Background readers run this on worker threads, where an exception
     // would end the program: running out of memory is a failure like others.
     try {
-        FileBytes bytes;
-        if (bytes.open(path, &reason)) {
+        PictureFile file;
+        if (file.open(path, &reason)) {
             if (identity)
-                *identity = bytes.identity();
-            if (!JpegDecoder::looksLikeJpeg(bytes.data(), bytes.size())) {
-                picture = readWithQt(bytes.file(), maxSize, &reason);
-            } else if (readJpeg(bytes, maxSize, &picture, &reason, cancelled) == JpegResult::TryQt) {
-                // TurboJPEG refused the file (CMYK and the like); Qt's reader may
-                // manage it. When neither can, TurboJPEG's reason is the more precise.
+                *identity = file.identity();
+            const QByteArray head = headOf(file);
+            if (head.isEmpty()) {
+                reason = QStringLiteral("The file is empty");
+            } else if (!JpegDecoder::looksLikeJpeg(reinterpret_cast<const uchar*>(head.constData()), head.size())) {
+                picture = readWithQt(file.device(), maxSize, &reason);
+            } else if (readJpeg(file, head, maxSize, &picture, &reason, cancelled) == JpegResult::TryQt) {
+                // libjpeg refused the file (CMYK and the like); Qt's reader may
+                // manage it. When neither can, libjpeg's reason is the more precise.
                 QString qtReason;
-                picture = readWithQt(bytes.file(), maxSize, &qtReason);
+                picture = readWithQt(file.device(), maxSize, &qtReason);
             }
         }
     } catch (const std::bad_alloc&) {
