@@ -7,7 +7,6 @@
 #include <vector>
 
 #ifdef __linux__
-#include <malloc.h>
 #include <sys/mman.h>
 #endif
 
@@ -111,14 +110,6 @@ private:
     std::mutex m_mutex;
     std::vector<void*> m_spare;
 };
-
-// The C library serves a large buffer (a file read whole, a preview) from
-// the heap once a buffer of that size has been freed, and keeps the memory
-// in the heap of the thread that freed it: after a few hundred pictures
-// every decode thread would hold the memory of its largest buffers. Buffers
-// from this size on always come from the system and go back to it when freed.
-constexpr int kMappedFrom = 2 << 20;
-[[maybe_unused]] const bool kLargeBuffersMapped = mallopt(M_MMAP_THRESHOLD, kMappedFrom) == 1;
 
 // Pictures may outlive every other static object (they are released by
 // their last owner, whenever that is), so the pool is never destroyed.
