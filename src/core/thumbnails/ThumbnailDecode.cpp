@@ -1,6 +1,5 @@
 #include "core/thumbnails/ThumbnailDecode.h"
 
-#include "core/pictures/ForegroundDecodes.h"
 #include "core/pictures/JpegHead.h"
 #include "core/pictures/PictureReader.h"
 
@@ -11,8 +10,6 @@
 #endif
 
 namespace {
-
-constexpr int kForegroundWaitMs = 100;
 
 QSemaphore& progressiveSlots()
 {
@@ -32,9 +29,6 @@ bool isProgressiveJpeg(const QString& path)
 
 QImage read(const QString& path, QString* error, const QSize& maxSize)
 {
-    // The picture the user waits for in the main view goes first.
-    while (!ForegroundDecodes::waitUntilNone(kForegroundWaitMs)) {
-    }
     if (!isProgressiveJpeg(path))
         return PictureReader::read(path, error, maxSize);
     QSemaphoreReleaser slot;

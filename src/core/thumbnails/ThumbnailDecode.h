@@ -5,10 +5,10 @@
 #include <QString>
 
 // How thumbnail workers decode picture files: reduced to the thumbnail size,
-// never while the main view decodes the picture the user waits for, and at
-// most a few progressive JPEGs at once across the program (their decoder
+// and at most a few progressive JPEGs at once across the program (their decoder
 // holds every coefficient of the picture until the end: tens of megabytes
-// for a camera picture, whatever the size it is reduced to).
+// for a camera picture, whatever the size it is reduced to). The loader's
+// workers wait for the main view's decodes before they start a thumbnail.
 namespace ThumbnailDecode {
 
 // Progressive JPEG decodes allowed at once.
