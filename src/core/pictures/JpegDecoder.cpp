@@ -1,6 +1,8 @@
 #include "JpegDecoder.h"
 
+#include "JpegDcDecoder.h"
 #include "PictureMemory.h"
+#include "PictureTurns.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -334,6 +336,27 @@ JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, int exifOrient
         --numerator;
 
     const int orientation = exifOrientation >= 1 && exifOrientation <= 8 ? exifOrientation : 1;
+    if (numerator == 1) {
+        // An eighth is one pixel per block: the blocks' DC values alone give it.
+        QImage reduced;
+        switch (JpegDcDecoder::decode(m_source, &reduced, cancelled)) {
+        case JpegDcDecoder::Outcome::Decoded:
+            if (reduced.size() == scaledSize) {
+                reduced = PictureTurns::upright(std::move(reduced), orientation);
+                if (!reduced.isNull()) {
+                    m_error.clear();
+                    *picture = std::move(reduced);
+                    return Outcome::Decoded;
+                }
+            }
+            break;
+        case JpegDcDecoder::Outcome::Cancelled:
+            m_error = QStringLiteral("The decode was stopped");
+            return Outcome::Cancelled;
+        case JpegDcDecoder::Outcome::NotHandled:
+            break;
+        }
+    }
     const bool transposes = orientation >= 5;
     const QSize outputSize = transposes ? scaledSize.transposed() : scaledSize;
     QImage target = PictureMemory::allocate(outputSize.width(), outputSize.height(), QImage::Format_RGB32);
