@@ -1,17 +1,15 @@
 #include "JpegDecoder.h"
 
 #include "JpegDcDecoder.h"
+#include "PictureFile.h"
 #include "PictureMemory.h"
 #include "PictureTurns.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
@@ -113,12 +111,7 @@ boolean fillFromFile(j_decompress_ptr info)
 {
     FileSource& source = fileSourceOf(info);
     const qint64 wanted = std::min<qint64>(kFilePiece, source.end - source.offset);
-    ssize_t got = 0;
-    if (wanted > 0) {
-        do {
-            got = ::pread(source.fd, source.buffer, size_t(wanted), off_t(source.offset));
-        } while (got < 0 && errno == EINTR);
-    }
+    const qint64 got = wanted > 0 ? PictureFile::readAt(source.fd, source.buffer, wanted, source.offset) : 0;
     if (got <= 0) {
         // The data ends (or cannot be read) before the picture does: an
         // end marker ends it, and the warning has the picture reported.

@@ -1,10 +1,9 @@
 #include "core/pictures/JpegFrame.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include "core/pictures/PictureFile.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -124,10 +123,7 @@ bool JpegByteSource::fill()
     const qint64 wanted = std::min<qint64>(kFilePiece, m_source.size - m_offset);
     if (wanted <= 0)
         return false;
-    ssize_t got = 0;
-    do {
-        got = ::pread(m_source.fd, m_buffer.data(), size_t(wanted), off_t(m_offset));
-    } while (got < 0 && errno == EINTR);
+    const qint64 got = PictureFile::readAt(m_source.fd, m_buffer.data(), wanted, m_offset);
     if (got <= 0)
         return false;
     m_offset += got;

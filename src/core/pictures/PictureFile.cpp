@@ -61,3 +61,12 @@ bool PictureFile::open(const QString& path, QString* error)
     }
     return true;
 }
+
+qint64 PictureFile::readAt(int fd, void* buffer, qint64 size, qint64 offset)
+{
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, buffer, size_t(size), off_t(offset));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}

@@ -26,6 +26,10 @@ public:
     // The identity of the file opened, taken before anything was read.
     const FileIdentity& identity() const { return m_identity; }
 
+    // Reads up to size bytes at offset of an open file, again when a signal
+    // interrupts the read: the bytes read, 0 at the end, -1 on an error.
+    static qint64 readAt(int fd, void* buffer, qint64 size, qint64 offset);
+
 
 private:
     QFile m_file;

@@ -12,10 +12,6 @@
 #include <exception>
 #include <new>
 
-#include <cerrno>
-
-#include <unistd.h>
-
 namespace {
 
 constexpr qint64 kMegabyte = 1024 * 1024;
@@ -65,9 +61,7 @@ QByteArray headOf(PictureFile& file)
     QByteArray head(qsizetype(std::min(kHeadBytes, file.identity().size)), Qt::Uninitialized);
     qint64 done = 0;
     while (done < head.size()) {
-        const ssize_t got = ::pread(file.device().handle(), head.data() + done, size_t(head.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = PictureFile::readAt(file.device().handle(), head.data() + done, head.size() - done, done);
         if (got <= 0)
             break;
         done += got;
