@@ -52,6 +52,13 @@ private:
         return window->optionsDialog();
     }
 
+    // The settings dialog's title; empty when it did not open.
+    QString settingsTitle()
+    {
+        const ScanOptionsDialog* dialog = settings();
+        return dialog ? dialog->windowTitle() : QString();
+    }
+
     // Sets an option through the settings dialog, as the user does.
     void setOption(const char* name, const QVariant& value)
     {
@@ -194,7 +201,9 @@ private slots:
         QVERIFY2(std::abs(shown.first().width() - 8 * 300 / 25.4) <= 1.0, qPrintable(QString::number(shown.first().width())));
         QVERIFY2(std::abs(shown.first().height() - 34 * 300 / 25.4) <= 1.0, qPrintable(QString::number(shown.first().height())));
         // The settings dialog shows what the scanner now holds.
-        const QList<ScanOption> options = settings()->options();
+        const ScanOptionsDialog* dialog = settings();
+        QVERIFY(dialog);
+        const QList<ScanOption> options = dialog->options();
         QCOMPARE(findScanOption(options, QStringLiteral("resolution"))->value.toDouble(), 300.0);
         QCOMPARE(findScanOption(options, QStringLiteral("tl-x"))->value.toDouble(), 13.0);
     }
@@ -286,7 +295,7 @@ private slots:
 
     void selectSourcePicksTheScanner()
     {
-        QVERIFY(settings()->windowTitle().endsWith(QStringLiteral("test:0")));
+        QVERIFY(settingsTitle().endsWith(QStringLiteral("test:0")));
         click("butSelectSource");
         QTRY_VERIFY_WITH_TIMEOUT(window->sourceDialog(), 20000);
         ScanSourceDialog* dialog = window->sourceDialog();
@@ -298,19 +307,21 @@ private slots:
         QVERIFY(window->statusText().contains(QStringLiteral("(test:1)")));
         // The first scanner's settings are closed.
         QTRY_VERIFY(!window->optionsDialog());
-        QVERIFY(settings()->windowTitle().endsWith(QStringLiteral("test:1")));
+        QVERIFY(settingsTitle().endsWith(QStringLiteral("test:1")));
         click("butAcquire");
         waitIdle();
         QCOMPARE(shown.size(), 1);
         // Cancelling the choice keeps the scanner.
-        settings()->close();
+        ScanOptionsDialog* open = settings();
+        QVERIFY(open);
+        open->close();
         QTRY_VERIFY(!window->optionsDialog());
         click("butSelectSource");
         QTRY_VERIFY_WITH_TIMEOUT(window->sourceDialog(), 20000);
         QCOMPARE(window->sourceDialog()->list()->currentRow(), 1);
         window->sourceDialog()->reject();
         QVERIFY(!window->isBusy());
-        QVERIFY(settings()->windowTitle().endsWith(QStringLiteral("test:1")));
+        QVERIFY(settingsTitle().endsWith(QStringLiteral("test:1")));
     }
 
     void showUiFollowsTheScannersChanges()
