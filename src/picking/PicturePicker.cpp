@@ -4,6 +4,7 @@
 #include "picking/PathOrder.h"
 #include "picking/PickListModel.h"
 #include "widgets/ImageView.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,17 +39,12 @@ PicturePicker::~PicturePicker() = default;
 
 void PicturePicker::buildLayout()
 {
-    auto button = [this](const char* text) {
-        auto* pushButton = new QPushButton(QString::fromLatin1(text), this);
-        pushButton->setAutoDefault(false);
-        return pushButton;
-    };
-    AddButton = button("Add >>>");
-    AddAllButton = button("Add All >>>");
-    RemoveAllButton = button("Remove All");
-    RemoveSelectedButton = button("Remove Selected");
-    OK = button("OK");
-    Cancel = button("Cancel");
+    AddButton = dialogButton(this, "AddButton", QStringLiteral("Add >>>"));
+    AddAllButton = dialogButton(this, "AddAllButton", QStringLiteral("Add All >>>"));
+    RemoveAllButton = dialogButton(this, "RemoveAllButton", QStringLiteral("Remove All"));
+    RemoveSelectedButton = dialogButton(this, "RemoveSelectedButton", QStringLiteral("Remove Selected"));
+    OK = dialogButton(this, "OK", QStringLiteral("OK"));
+    Cancel = dialogButton(this, "Cancel", QStringLiteral("Cancel"));
 
     List1 = new QListView(this);
     List1->setModel(m_model);

@@ -13,6 +13,7 @@
 #include "webalbum/frmCaption.h"
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/ImageView.h"
+#include "widgets/NamedWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,21 +120,16 @@ CreateWebPage::~CreateWebPage() = default;
 
 void CreateWebPage::buildLayout()
 {
-    auto button = [this](const char* text) {
-        auto* pushButton = new QPushButton(QString::fromLatin1(text), this);
-        pushButton->setAutoDefault(false);
-        return pushButton;
-    };
-    AddButton = button("Add >>>");
-    AddAllButton = button("Add All >>>");
-    RemoveAllButton = button("Remove All");
-    RemoveSelectedButton = button("Remove Selected");
-    RotateLeft = button("Rotate Left");
-    RotateRight = button("Rotate Right");
-    OK = button("OK");
-    Cancel = button("Cancel");
-    BrowseTemplateFile = button("Template");
-    BrowseOuputDir = button("Output Directory");
+    AddButton = dialogButton(this, "AddButton", QStringLiteral("Add >>>"));
+    AddAllButton = dialogButton(this, "AddAllButton", QStringLiteral("Add All >>>"));
+    RemoveAllButton = dialogButton(this, "RemoveAllButton", QStringLiteral("Remove All"));
+    RemoveSelectedButton = dialogButton(this, "RemoveSelectedButton", QStringLiteral("Remove Selected"));
+    RotateLeft = dialogButton(this, "RotateLeft", QStringLiteral("Rotate Left"));
+    RotateRight = dialogButton(this, "RotateRight", QStringLiteral("Rotate Right"));
+    OK = dialogButton(this, "OK", QStringLiteral("OK"));
+    Cancel = dialogButton(this, "Cancel", QStringLiteral("Cancel"));
+    BrowseTemplateFile = dialogButton(this, "BrowseTemplateFile", QStringLiteral("Template"));
+    BrowseOuputDir = dialogButton(this, "BrowseOuputDir", QStringLiteral("Output Directory"));
     MovePlaced = new QCheckBox(QStringLiteral("Move placed"), this);
     MovePlaced->setToolTip(QStringLiteral("This will move the placed Pictures to a Placed Sub Directory"));
     PageName = new QLineEdit(this);
