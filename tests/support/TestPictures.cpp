@@ -7,6 +7,7 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TestPictures {
@@ -120,6 +121,21 @@ bool near(QRgb a, QRgb b, int tolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+PixelDifference difference(const QImage& a, const QImage& b)
+{
+    PixelDifference result;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            result.largest = std::max(result.largest, d);
+            result.mean += d;
+        }
+    result.mean /= double(a.width()) * a.height();
+    return result;
 }
 
 QList<QRgb> cornerColours(const QImage& picture)

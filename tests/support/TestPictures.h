@@ -32,6 +32,12 @@ QImage pattern(int width, int height);
 
 // Colours equal within a tolerance per channel (JPEG changes them a little).
 bool near(QRgb a, QRgb b, int tolerance = 40);
+// How far two pictures of one size differ, over every channel of every pixel.
+struct PixelDifference {
+    int largest = 0;
+    double mean = 0;   // of each pixel's largest channel difference
+};
+PixelDifference difference(const QImage& a, const QImage& b);
 // The colour near each corner, inset so that JPEG edges do not matter:
 // top left, top right, bottom left, bottom right.
 QList<QRgb> cornerColours(const QImage& picture);

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 
 using JpegLayouts::Layout;
 
@@ -27,26 +26,6 @@ QImage texturedGradient(int width, int height)
                                         channel(90 + 60 * (x + y) / (width + height))));
         }
     return picture;
-}
-
-struct Difference {
-    int largest = 0;
-    double mean = 0;
-};
-
-Difference differenceOf(const QImage& a, const QImage& b)
-{
-    Difference difference;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q))});
-            difference.largest = std::max(difference.largest, d);
-            difference.mean += d;
-        }
-    difference.mean /= double(a.width()) * a.height();
-    return difference;
 }
 
 JpegDcDecoder::Outcome decodeBytes(const QByteArray& bytes, QImage* picture,
@@ -126,7 +105,7 @@ void TestJpegDcDecoder::matchesLibjpegsEighth()
     // coefficients): close, not equal.
     const bool quarters = !grey && lumaH == 2 && lumaV == 2;
     const bool halves = !grey && lumaH * lumaV == 2;
-    const Difference difference = differenceOf(decoded, expected);
+    const TestPictures::PixelDifference difference = TestPictures::difference(decoded, expected);
     QVERIFY2(difference.largest <= (quarters ? 20 : halves ? 12 : 1) && difference.mean < (quarters ? 5.0 : 2.0),
              qPrintable(QString("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
 }
@@ -222,7 +201,7 @@ void TestJpegDcDecoder::readsFilesAndStops()
     QCOMPARE(JpegDcDecoder::decode(source, &fromFile), JpegDcDecoder::Outcome::Decoded);
     QCOMPARE(decodeBytes(jpeg, &fromMemory), JpegDcDecoder::Outcome::Decoded);
     QCOMPARE(fromFile, fromMemory);
-    const Difference difference = differenceOf(fromFile, JpegLayouts::libjpegEighth(jpeg));
+    const TestPictures::PixelDifference difference = TestPictures::difference(fromFile, JpegLayouts::libjpegEighth(jpeg));
     QVERIFY2(difference.largest <= 1, qPrintable(QString::number(difference.largest)));
 
     int asked = 0;

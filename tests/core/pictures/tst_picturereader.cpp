@@ -11,9 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-#include <cstdlib>
-
 using namespace TestPictures;
 
 // Reading picture files into the image-edit object: formats, failures,
@@ -201,21 +198,6 @@ void TestPictureReader::exifOrientationIsShownUpright_data()
         QTest::addRow("orientation %d", orientation) << orientation;
 }
 
-// The largest difference of any channel of any pixel of two pictures of one size.
-static int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
-
 void TestPictureReader::exifOrientationIsShownUpright()
 {
     QFETCH(int, orientation);
@@ -239,14 +221,15 @@ void TestPictureReader::exifOrientationIsShownUpright()
     ImageEdit edit;
     QVERIFY2(edit.LoadFromFile(file), qPrintable(edit.lastError()));
     QCOMPARE(edit.Picture().size(), expected.size());
-    QVERIFY(largestDifference(edit.Picture(), expected) <= 8);
+    QVERIFY(difference(edit.Picture(), expected).largest <= 8);
 
     // A reduced decode is turned the same way.
     QString error;
     const QImage reduced = ImageEdit::readPicture(file, &error, expected.size() / 2);
     QCOMPARE(reduced.size(), expected.size() / 2);
-    QVERIFY(largestDifference(reduced, expected.scaled(reduced.size(), Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation)) <= 16);
+    QVERIFY(difference(reduced, expected.scaled(reduced.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                .largest
+            <= 16);
 }
 
 void TestPictureReader::reducedLoadFitsTheBox()
