@@ -29,13 +29,6 @@ constexpr int kLookBits = JpegHuffmanTable::kLookBits;
 constexpr int kMaxBlocksInMcu = 10;
 constexpr int kMarkerRst0 = JpegFrame::kMarkerRst0;
 
-quint64 bigEndian64(const uchar* p)
-{
-    quint64 value = 0;
-    std::memcpy(&value, p, sizeof value);
-    return qFromBigEndian(value);
-}
-
 // The Huffman-coded bytes of one restart interval (or of the whole scan),
 // unstuffed, and a bit buffer over them.
 class EntropyData {
@@ -81,7 +74,7 @@ public:
 
     void refill()
     {
-        m_bits |= bigEndian64(m_next) >> m_count;
+        m_bits |= qFromBigEndian<quint64>(m_next) >> m_count;
         m_next += (63 - m_count) >> 3;
         m_count |= 56;
     }

@@ -2,6 +2,8 @@
 
 #include "core/pictures/PictureFile.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,11 +15,6 @@ constexpr int kMarkerSof0 = 0xC0, kMarkerSof1 = 0xC1, kMarkerDht = 0xC4, kMarker
               kMarkerSoi = 0xD8, kMarkerEoi = 0xD9, kMarkerSos = 0xDA, kMarkerDqt = 0xDB,
               kMarkerDri = 0xDD, kMarkerApp0 = 0xE0, kMarkerApp14 = 0xEE;
 
-int bigEndian16(const uchar* p)
-{
-    return (p[0] << 8) | p[1];
-}
-
 bool readTables(JpegFrame& frame, const std::vector<uchar>& segment, int marker)
 {
     const uchar* p = segment.data();
@@ -28,7 +25,7 @@ bool readTables(JpegFrame& frame, const std::vector<uchar>& segment, int marker)
             const qsizetype length = precision ? 128 : 64;
             if (table > 3 || precision > 1 || end - p < 1 + length)
                 return false;
-            frame.dcQuant[size_t(table)] = precision ? bigEndian16(p + 1) : p[1];
+            frame.dcQuant[size_t(table)] = precision ? qFromBigEndian<quint16>(p + 1) : p[1];
             frame.quantDefined[size_t(table)] = true;
             p += 1 + length;
         }
@@ -56,8 +53,8 @@ bool readFrameHeader(JpegFrame& frame, const std::vector<uchar>& s)
 {
     if (s.size() < 6 || s[0] != 8)
         return false;
-    frame.height = bigEndian16(&s[1]);
-    frame.width = bigEndian16(&s[3]);
+    frame.height = qFromBigEndian<quint16>(&s[1]);
+    frame.width = qFromBigEndian<quint16>(&s[3]);
     const int count = s[5];
     if (frame.width == 0 || frame.height == 0 || (count != 1 && count != 3) || s.size() < size_t(6 + 3 * count))
         return false;
@@ -299,7 +296,7 @@ bool JpegFrame::read(JpegByteSource& in)
         case kMarkerDri:
             if (length < 2)
                 return false;
-            restartInterval = bigEndian16(segment.data());
+            restartInterval = qFromBigEndian<quint16>(segment.data());
             break;
         case kMarkerApp0:
             if (length >= 5 && std::memcmp(segment.data(), "JFIF", 5) == 0)

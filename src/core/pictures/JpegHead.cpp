@@ -3,6 +3,8 @@
 #include "core/pictures/JpegDecoder.h"
 #include "core/pictures/PictureFile.h"
 
+#include <QtEndian>
+
 namespace {
 
 // The markers before the picture data of a camera file take some tens of
@@ -11,11 +13,6 @@ constexpr qsizetype kMaxHead = 4 * 1024 * 1024;
 constexpr qsizetype kReadPiece = 64 * 1024;
 
 enum class Walk { NeedMore, Done, Broken };
-
-int bigEndian16(const uchar* p)
-{
-    return (p[0] << 8) | p[1];
-}
 
 // Start of frame: C0..CF but for C4 (Huffman tables), C8 (reserved) and CC
 // (arithmetic conditioning).
@@ -49,13 +46,13 @@ Walk walk(const QByteArray& bytes, JpegHead* head, qsizetype* end)
         }
         if (marker == 0xD9)
             return Walk::Broken;
-        const int length = bigEndian16(data + pos + 2);
+        const int length = qFromBigEndian<quint16>(data + pos + 2);
         if (length < 2)
             return Walk::Broken;
         if (isFrameMarker(marker)) {
             if (pos + 9 > size)
                 return Walk::NeedMore;
-            head->stored = QSize(bigEndian16(data + pos + 7), bigEndian16(data + pos + 5));
+            head->stored = QSize(qFromBigEndian<quint16>(data + pos + 7), qFromBigEndian<quint16>(data + pos + 5));
             head->progressive = (marker & 0x03) == 0x02;   // C2, C6, CA, CE
         }
         pos += 2 + length;
