@@ -58,6 +58,20 @@ QByteArray withThumbnail(const QByteArray& jpeg, const QImage& thumbnail, int or
     return QByteArray(reinterpret_cast<const char*>(written.pData_), int(written.size_));
 }
 
+QByteArray withMetadata(const QByteArray& jpeg, qsizetype bytes)
+{
+    constexpr int kSegment = 60000;
+    QByteArray segments;
+    for (qsizetype done = 0; done < bytes; done += kSegment) {
+        segments += QByteArray("\xFF\xE9", 2);
+        segments += char((kSegment + 2) >> 8);
+        segments += char((kSegment + 2) & 0xFF);
+        for (int i = 0; i < kSegment / 2; ++i)
+            segments += QByteArray("\xFF\xD9", 2);
+    }
+    return jpeg.left(2) + segments + jpeg.mid(2);
+}
+
 QImage letterboxed(const QImage& picture, const QSize& box)
 {
     QImage boxed(box, QImage::Format_RGB32);

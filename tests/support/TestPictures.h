@@ -16,6 +16,10 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation);
 // The JPEG with an Exif block as a camera writes it: the orientation and a
 // JPEG thumbnail of the picture as stored.
 QByteArray withThumbnail(const QByteArray& jpeg, const QImage& thumbnail, int orientation = 1);
+// The JPEG with metadata of about `bytes` bytes (APP9 segments of 60 000
+// bytes, which readers step over) right after the start marker. The
+// segments hold end markers: a reader that loses its place in them stops.
+QByteArray withMetadata(const QByteArray& jpeg, qsizetype bytes);
 // A picture with bars at top and bottom (black) around the picture fitted
 // in, as cameras make a 160 x 120 thumbnail of a picture of another shape.
 QImage letterboxed(const QImage& picture, const QSize& box);

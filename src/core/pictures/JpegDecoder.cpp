@@ -1,12 +1,13 @@
 #include "JpegDecoder.h"
 
 #include "JpegDcDecoder.h"
-#include "PictureFile.h"
+#include "JpegFrame.h"
 #include "PictureMemory.h"
 #include "PictureTurns.h"
 
 #include <algorithm>
 #include <csetjmp>
+#include <optional>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -20,13 +21,15 @@ namespace {
 // QImage::Format_RGB32 holds 0xffRRGGBB words; the alpha forms make libjpeg
 // set the fourth byte to 0xff, as that format requires.
 constexpr J_COLOR_SPACE kRgb32ColorSpace = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-// Bytes of a file read at a time: the data passes through a small buffer
-// that stays in the processor's cache, as a file is read by djpeg.
-constexpr qsizetype kFilePiece = 64 * 1024;
 // Rows decoded at a time before a portrait picture's strip is turned into place.
 constexpr int kStripRows = 16;
 // DCT scaling gives sizes of n/8 of the picture.
 constexpr int kScaleDenominator = 8;
+
+QString stoppedText()
+{
+    return QStringLiteral("The decode was stopped");
+}
 
 // The size libjpeg gives a picture of `size` at numerator / 8 (each side
 // rounded up).
@@ -38,6 +41,8 @@ QSize scaledBy(const QSize& size, int numerator)
     return QSize(side(size.width()), side(size.height()));
 }
 
+struct FileSource;
+
 // What the libjpeg callbacks reach through the decompress object. libjpeg
 // reports fatal errors by calling error_exit, which must not return: it
 // jumps back to the decode with longjmp. Only plain C objects live in the
@@ -48,6 +53,7 @@ struct Session {
     jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     const JpegDecoder::CancelCheck* cancelled = nullptr;
+    FileSource* file = nullptr;   // for data read from a file
     bool stopped = false;      // cancelled() said so
     bool truncated = false;    // the data ended before the picture did
     char message[JMSG_LENGTH_MAX] = {};
@@ -89,19 +95,23 @@ void onProgress(j_common_ptr info)
     }
 }
 
-// Compressed data read from a file descriptor as the decoder asks for it.
+// Compressed data read from a file as the decoder asks for it, a piece at
+// a time (a small buffer that stays in the processor's cache, as djpeg reads).
 struct FileSource {
-    jpeg_source_mgr manager{};   // first: libjpeg's view of this object
-    int fd = -1;
-    qint64 offset = 0;           // the next byte of the file to read
-    qint64 end = 0;              // the bytes of the file read at most
-    JOCTET* buffer = nullptr;
+    explicit FileSource(const JpegDecoder::Source& data)
+    {
+        if (data.fd >= 0)
+            bytes.emplace(data);
+    }
+
+    jpeg_source_mgr manager{};
+    std::optional<JpegByteSource> bytes;   // none for data in memory
     static constexpr JOCTET kEndOfPicture[2] = {0xFF, JPEG_EOI};
 };
 
 FileSource& fileSourceOf(j_decompress_ptr info)
 {
-    return *reinterpret_cast<FileSource*>(info->src);
+    return *sessionOf(reinterpret_cast<j_common_ptr>(info)).file;
 }
 
 void sourceStarts(j_decompress_ptr) {}
@@ -110,9 +120,9 @@ void sourceEnds(j_decompress_ptr) {}
 boolean fillFromFile(j_decompress_ptr info)
 {
     FileSource& source = fileSourceOf(info);
-    const qint64 wanted = std::min<qint64>(kFilePiece, source.end - source.offset);
-    const qint64 got = wanted > 0 ? PictureFile::readAt(source.fd, source.buffer, wanted, source.offset) : 0;
-    if (got <= 0) {
+    // libjpeg asks when it has used the whole piece.
+    source.bytes->advance(source.bytes->available());
+    if (!source.bytes->fill()) {
         // The data ends (or cannot be read) before the picture does: an
         // end marker ends it, and the warning has the picture reported.
         WARNMS(info, JWRN_JPEG_EOF);
@@ -120,9 +130,8 @@ boolean fillFromFile(j_decompress_ptr info)
         source.manager.bytes_in_buffer = sizeof FileSource::kEndOfPicture;
         return TRUE;
     }
-    source.offset += got;
-    source.manager.next_input_byte = source.buffer;
-    source.manager.bytes_in_buffer = size_t(got);
+    source.manager.next_input_byte = source.bytes->data();
+    source.manager.bytes_in_buffer = size_t(source.bytes->available());
     return TRUE;
 }
 
@@ -136,8 +145,12 @@ void skipInFile(j_decompress_ptr info, long bytes)
         source.manager.bytes_in_buffer -= size_t(bytes);
         return;
     }
-    // Large metadata blocks are stepped over without being read.
-    source.offset += qint64(bytes) - qint64(source.manager.bytes_in_buffer);
+    // Large metadata blocks are stepped over without being read, from where
+    // libjpeg is in the piece (nowhere in it once it reads the end marker
+    // given at the end of the data).
+    const qsizetype used = source.bytes->available() - qsizetype(source.manager.bytes_in_buffer);
+    source.bytes->advance(std::max<qsizetype>(0, used));
+    source.bytes->skip(bytes);
     source.manager.bytes_in_buffer = 0;
 }
 
@@ -152,8 +165,7 @@ void prepare(Session& session, const JpegDecoder::Source& data, FileSource& file
         jpeg_mem_src(&session.info, data.data, static_cast<unsigned long>(data.size));
         return;
     }
-    file.fd = data.fd;
-    file.end = data.size;
+    session.file = &file;
     file.manager.init_source = sourceStarts;
     file.manager.fill_input_buffer = fillFromFile;
     file.manager.skip_input_data = skipInFile;
@@ -292,9 +304,7 @@ bool JpegDecoder::readHeaderOf(const Source& source)
     m_size = QSize();
     m_source = Source();
     Session session;
-    std::vector<JOCTET> buffer(source.fd >= 0 ? kFilePiece : 0);
-    FileSource file;
-    file.buffer = buffer.data();
+    FileSource file(source);
     if (!readHeaderInto(session, source, file)) {
         m_error = QString::fromLocal8Bit(session.message);
         return false;
@@ -344,7 +354,7 @@ JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, int exifOrient
             }
             break;
         case JpegDcDecoder::Outcome::Cancelled:
-            m_error = QStringLiteral("The decode was stopped");
+            m_error = stoppedText();
             return Outcome::Cancelled;
         case JpegDcDecoder::Outcome::NotHandled:
             break;
@@ -362,16 +372,14 @@ JpegDecoder::Outcome JpegDecoder::decode(const QSize& scaledSize, int exifOrient
     // Rows of a portrait picture wait here until they are turned into place.
     std::vector<quint32> strip(transposes ? size_t(scaledSize.width()) * kStripRows : 0);
 
-    std::vector<JOCTET> buffer(m_source.fd >= 0 ? kFilePiece : 0);
-    FileSource file;
-    file.buffer = buffer.data();
+    FileSource file(m_source);
 
     Session session;
     session.cancelled = &cancelled;
     const Placement placement(orientation, target);
     if (!decodeInto(session, m_source, file, numerator, placement, target, strip.data())) {
         if (session.stopped) {
-            m_error = QStringLiteral("The decode was stopped");
+            m_error = stoppedText();
             return Outcome::Cancelled;
         }
         m_error = QString::fromLocal8Bit(session.message);

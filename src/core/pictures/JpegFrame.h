@@ -9,7 +9,8 @@
 // the scan's components, their quantisation and Huffman tables, the restart
 // interval, read from the file's own bytes for JpegDcDecoder.
 
-// The compressed bytes, from memory or read from a file piece by piece.
+// The compressed bytes, from memory or read from a file 64 KB at a time:
+// the eighth-size decoder's input, and libjpeg's when it reads a file.
 class JpegByteSource {
 public:
     explicit JpegByteSource(const JpegDecoder::Source& source);

@@ -184,13 +184,14 @@ void TestJpegDcDecoder::damagedDataIsNeverReadPastItsEnd()
 void TestJpegDcDecoder::readsFilesAndStops()
 {
     // Larger than the pieces a file is read in, so that the data is held
-    // and refilled several times.
+    // and refilled several times, after metadata that is stepped over.
     QTemporaryDir dir;
     const QString path = dir.filePath("big.jpg");
     Layout layout;
     layout.quality = 100;
     layout.lumaH = layout.lumaV = 1;   // every sample kept: equal to libjpeg's eighth
-    const QByteArray jpeg = JpegLayouts::write(TestPictures::pattern(1600, 1200), layout);
+    const QByteArray jpeg =
+        TestPictures::withMetadata(JpegLayouts::write(TestPictures::pattern(1600, 1200), layout), 200 * 1024);
     QVERIFY(jpeg.size() > 1024 * 1024);
     QVERIFY(TestPictures::writeFile(path, jpeg));
     QFile file(path);
@@ -203,6 +204,14 @@ void TestJpegDcDecoder::readsFilesAndStops()
     QCOMPARE(fromFile, fromMemory);
     const TestPictures::PixelDifference difference = TestPictures::difference(fromFile, JpegLayouts::libjpegEighth(jpeg));
     QVERIFY2(difference.largest <= 1, qPrintable(QString::number(difference.largest)));
+    // libjpeg, reading the same file, steps over the metadata alike.
+    JpegDecoder fileDecoder, memoryDecoder;
+    QImage wholeFromFile, wholeFromMemory;
+    QVERIFY2(fileDecoder.readHeader(file.handle(), file.size()), qPrintable(fileDecoder.errorString()));
+    QCOMPARE(fileDecoder.decode(fileDecoder.size(), 1, &wholeFromFile), JpegDecoder::Outcome::Decoded);
+    QVERIFY(memoryDecoder.readHeader(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size()));
+    QCOMPARE(memoryDecoder.decode(memoryDecoder.size(), 1, &wholeFromMemory), JpegDecoder::Outcome::Decoded);
+    QCOMPARE(wholeFromFile, wholeFromMemory);
 
     int asked = 0;
     QImage stopped;

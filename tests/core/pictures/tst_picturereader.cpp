@@ -48,6 +48,9 @@ void TestPictureReader::loadsPictureFormats_data()
 
     const QImage picture = quarters(40, 20);
     QTest::newRow("jpeg") << "a.jpg" << jpegBytes(picture) << QSize(40, 20) << qRgb(255, 0, 0);
+    // Metadata larger than the pieces the file is read in is stepped over.
+    QTest::newRow("jpeg after 240 KB of metadata")
+        << "meta.jpg" << withMetadata(jpegBytes(picture), 240 * 1024) << QSize(40, 20) << qRgb(255, 0, 0);
     QByteArray png;
     for (const char* format : {"png", "bmp"}) {
         QByteArray bytes;
