@@ -12,9 +12,9 @@
 // framed in red. Filling it returns at once: the thumbnails are made on
 // worker threads, only for the rows on screen and a screen or two around
 // them (again after each scroll), from the desktop's thumbnail cache where
-// it has them. Items are painted, not made
-// of widgets, and all have one size, so a list of many thousands of
-// pictures opens and scrolls as fast as a short one.
+// it has them. Items are painted, not made of widgets, and all have one
+// size, so a list of many thousands of pictures opens and scrolls as fast as
+// a short one.
 //
 // The look (sizes, fonts, lines) applies from the next fill.
 class ThumbnailView : public QListView {

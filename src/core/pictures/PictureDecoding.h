@@ -18,7 +18,7 @@ struct DecodedPicture {
 };
 
 // The whole picture, read the way the image-edit object reads it
-// (PictureReader::read: TurboJPEG for JPEG, else Qt's reader).
+// (PictureReader::read: libjpeg for JPEG, else Qt's reader).
 // `cancelled` is asked now and then while a JPEG file decodes; true stops
 // the decode with a null image.
 DecodedPicture decodeFullPicture(const QString& path, const PictureReader::CancelCheck& cancelled = {});

@@ -30,7 +30,6 @@ public:
     // interrupts the read: the bytes read, 0 at the end, -1 on an error.
     static qint64 readAt(int fd, void* buffer, qint64 size, qint64 offset);
 
-
 private:
     QFile m_file;
     FileIdentity m_identity;

@@ -9,8 +9,8 @@
 struct FileIdentity;
 
 // Reads picture files into pictures held upright, as their EXIF orientation
-// says. JPEG files are decoded with TurboJPEG; other formats, and JPEGs it
-// cannot decode (CMYK and the like), through QImageReader. Uses no widgets
+// says. JPEG files are decoded with libjpeg (JpegDecoder); other formats,
+// and JPEGs it cannot decode (CMYK and the like), through QImageReader. Uses no widgets
 // and shows nothing, so background loaders call it on worker threads.
 namespace PictureReader {
 
@@ -21,8 +21,8 @@ using CancelCheck = std::function<bool()>;
 // The picture of the file. With a valid maxSize the picture is reduced to fit
 // into it, keeping its aspect, and decoded at the smallest size that allows
 // (much faster for JPEG). A JPEG picture is turned upright as its rows come
-// out of the decoder, never through a second full-size copy. On failure: a null picture and, in *error, a
-// description for the user.
+// out of the decoder, never through a second full-size copy. On failure: a
+// null picture and, in *error, a description for the user.
 // Only regular files of at most PictureFile::kMaxBytes are read; *identity,
 // when given, receives the identity of the file as it was opened.
 QImage read(const QString& path, QString* error, const QSize& maxSize = QSize(),

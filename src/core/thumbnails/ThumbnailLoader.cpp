@@ -33,7 +33,6 @@ struct ThumbnailQueue {
     std::shared_ptr<const ThumbnailLoader::Maker> maker;
     std::vector<RowState> states;
     bool stopped = false;
-    int seenFirst = 0;
     int seenLast = -1;
     int wantedFirst = 0;
     int wantedLast = -1;
@@ -335,7 +334,7 @@ void ThumbnailLoader::updateQueue()
         ThumbnailQueue& queue = *m_queue;
         const QMutexLocker lock(&queue.mutex);
         queue.stopped = m_stopped;
-        queue.seenFirst = queue.seenCursor = m_seenFirst;
+        queue.seenCursor = m_seenFirst;
         queue.seenLast = m_seenLast;
         queue.wantedFirst = m_wantedFirst;
         queue.wantedLast = m_wantedLast;
