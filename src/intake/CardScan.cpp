@@ -15,10 +15,14 @@ namespace {
 
 using FolderId = std::pair<dev_t, ino_t>;
 
-bool folderId(const QString& path, FolderId* id)
+// The folder's identity; false when the path is no folder. A symbolic link
+// counts as a folder only where links are followed (the starting folder).
+bool folderId(const QString& path, bool followLink, FolderId* id)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const QByteArray name = QFile::encodeName(path);
+    const int status = followLink ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
+    if (status != 0 || !S_ISDIR(info.st_mode))
         return false;
     *id = {info.st_dev, info.st_ino};
     return true;
@@ -36,7 +40,7 @@ void walk(const QString& folder, std::set<FolderId>& seen, QStringList& found)
     for (const QString& name : names) {
         const QString path = joined(folder, name);
         FolderId id;
-        if (!folderId(path, &id) || !seen.insert(id).second)
+        if (!folderId(path, false, &id) || !seen.insert(id).second)
             continue;
         found.append(path);
         walk(path, seen, found);
@@ -57,7 +61,7 @@ QStringList foldersBelow(const QString& root)
     QStringList found;
     std::set<FolderId> seen;
     FolderId rootId;
-    if (!folderId(root, &rootId))
+    if (!folderId(root, true, &rootId))
         return found;
     seen.insert(rootId);
     walk(QDir::cleanPath(root), seen, found);

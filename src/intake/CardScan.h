@@ -11,8 +11,10 @@ namespace CardScan {
 
 // Every folder below the root, depth first: each folder is followed directly
 // by its own sub-folders. The folders of each level are sorted by name,
-// case ignored. The root itself is not listed. A folder met a second time
-// (through a symbolic link, say back up the tree) is not listed again.
+// case ignored. The root itself is not listed. The walk stays below the
+// root: a symbolic link to a folder is not followed (it may lead anywhere,
+// up to the whole machine), and a folder met a second time (a bind mount of
+// a folder above it) is not listed again.
 QStringList foldersBelow(const QString& root);
 
 // The plain files of the folder whose extension (the text after the last

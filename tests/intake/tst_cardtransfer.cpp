@@ -51,6 +51,27 @@ private slots:
         QVERIFY(CardScan::foldersBelow(f.path(QStringLiteral("missing"))).isEmpty());
     }
 
+    void scanNeverFollowsALinkToAFolder()
+    {
+        CardFixture f;
+        const QString card = f.folder(QStringLiteral("card"));
+        f.jpeg(QStringLiteral("card/DCIM/100/in.jpg"));
+        f.jpeg(QStringLiteral("elsewhere/one.jpg"));
+        f.jpeg(QStringLiteral("elsewhere/deeper/two.jpg"));
+        QVERIFY(QFile::link(f.path(QStringLiteral("elsewhere")), f.path(QStringLiteral("card/DCIM/linked"))));
+        QVERIFY(QFile::link(f.path(QStringLiteral("card/DCIM/100")), f.path(QStringLiteral("card/alias"))));
+        // The chosen folder itself may be a link (a card's mount point, say).
+        QVERIFY(QFile::link(card, f.path(QStringLiteral("cardlink"))));
+
+        CardTransferOptions options;
+        options.source = f.path(QStringLiteral("cardlink"));
+        options.subFolders = true;
+        const CardListing listing = CardTransfer::list(options);
+        QCOMPARE(listing.folders, QStringList({f.path(QStringLiteral("cardlink/DCIM")),
+                                               f.path(QStringLiteral("cardlink/DCIM/100"))}));
+        QCOMPARE(names(listing.subFolderFiles), QStringList({"in.jpg"}));
+    }
+
     void passesTakeTheirTypesInOrder()
     {
         CardFixture f;

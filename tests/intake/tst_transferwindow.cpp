@@ -179,6 +179,31 @@ private slots:
         QCOMPARE(f.state.PictureCount, int(expected.size()));
     }
 
+    void moveTakesNothingFromBehindALinkOnTheCard()
+    {
+        CardFixture f;
+        const QString card = f.folder(QStringLiteral("card"));
+        const QString own = f.jpeg(QStringLiteral("card/DCIM/100/IMG_0001.JPG"), 1);
+        const QStringList elsewhere{f.jpeg(QStringLiteral("elsewhere/a.jpg"), 2),
+                                    f.jpeg(QStringLiteral("elsewhere/sub/b.jpg"), 3),
+                                    f.jpeg(QStringLiteral("elsewhere/sub/c.jpg"), 4)};
+        QVERIFY(QFile::link(f.path(QStringLiteral("elsewhere")), f.path(QStringLiteral("card/DCIM/linked"))));
+        const QString destination = f.path(QStringLiteral("dest"));
+        storeChoices(f, card, destination, true, false, QString(), true, true);
+
+        frmTransferPics window(f.state, *f.settings, f.messages);
+        QVERIFY(runTransfer(window));
+
+        QCOMPARE(f.messages.count(), 0);
+        QCOMPARE(listItems(window.DirList),
+                 QStringList({f.path(QStringLiteral("card/DCIM")), f.path(QStringLiteral("card/DCIM/100"))}));
+        QCOMPARE(namesIn(destination), QStringList({"IMG_0001.JPG"}));
+        QVERIFY(!QFile::exists(own));
+        for (const QString& picture : elsewhere)
+            QVERIFY(QFile::exists(picture));
+        QCOMPARE(f.state.PictureCount, 1);
+    }
+
     void moveFromWriteProtectedCardCopies()
     {
         CardFixture f;
