@@ -1,10 +1,10 @@
 #include "intake/CardFileCopy.h"
+#include "intake/CardTemporary.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,33 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// An open file descriptor, closed with its owner.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now; false when the close reports a write error.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 QString reason(int error)
 {
@@ -140,19 +113,6 @@ NoReplaceRename renameWithoutReplacing(const QByteArray& temporary, const QByteA
     return Placed::Failed;
 }
 
-namespace {
-
-QByteArray temporaryNameFor(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString name = QStringLiteral(".%1.part-%2")
-                             .arg(info.fileName())
-                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    return QFile::encodeName(info.path() + QLatin1Char('/') + name);
-}
-
-} // namespace
-
 CardCopyResult copyCardFile(const QString& source, const QString& target, bool move)
 {
     CardCopyResult result;
@@ -164,7 +124,7 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
         result.outcome = CardCopyResult::Outcome::TargetExists;
         return result;
     }
-    Fd in(::open(sourceName.constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(::open(sourceName.constData(), O_RDONLY | O_CLOEXEC));
     struct stat sourceInfo {};
     if (!in.valid() || ::fstat(in.get(), &sourceInfo) != 0) {
         result.error = reason(errno);
@@ -175,53 +135,48 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
         return result;
     }
 
-    QByteArray temporary;
-    Fd out;
-    for (int attempt = 0; attempt < 5 && !out.valid(); ++attempt) {
-        temporary = temporaryNameFor(target);
-        out.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!out.valid() && errno != EEXIST)
-            break;
+    CardTemporary temporary(target);
+    if (!temporary.valid()) {
+        result.error = temporary.error();
+        return result;
     }
-    if (!out.valid()) {
+    QString error;
+    if (!copyBytes(in.get(), temporary.fd(), sourceInfo.st_size, &error)) {
+        result.error = error;
+        return result;
+    }
+    struct stat copyInfo {};
+    if (::fstat(temporary.fd(), &copyInfo) != 0) {
         result.error = reason(errno);
         return result;
     }
-    const auto discard = [&](const QString& error) {
-        out.reset();
-        ::unlink(temporary.constData());
-        result.outcome = CardCopyResult::Outcome::Failed;
-        result.error = error;
+    if (copyInfo.st_size != sourceInfo.st_size) {
+        result.error = tr("the copy has %1 bytes, the file %2 bytes")
+                           .arg(qint64(copyInfo.st_size)).arg(qint64(sourceInfo.st_size));
         return result;
-    };
-
-    QString error;
-    if (!copyBytes(in.get(), out.get(), sourceInfo.st_size, &error))
-        return discard(error);
-    struct stat copyInfo {};
-    if (::fstat(out.get(), &copyInfo) != 0)
-        return discard(reason(errno));
-    if (copyInfo.st_size != sourceInfo.st_size)
-        return discard(tr("the copy has %1 bytes, the file %2 bytes")
-                           .arg(qint64(copyInfo.st_size)).arg(qint64(sourceInfo.st_size)));
+    }
     // The picture keeps its date; a failure here changes nothing else.
     const struct timespec times[2] = {{0, UTIME_OMIT}, sourceInfo.st_mtim};
-    ::futimens(out.get(), times);
+    ::futimens(temporary.fd(), times);
     // Before a source is removed, its copy must be on the disk.
-    if (move && ::fdatasync(out.get()) != 0)
-        return discard(reason(errno));
-    if (!out.close())
-        return discard(reason(errno));
+    if (move && ::fdatasync(temporary.fd()) != 0) {
+        result.error = reason(errno);
+        return result;
+    }
+    if (!temporary.finishWriting()) {
+        result.error = temporary.error();
+        return result;
+    }
 
-    switch (renameWithoutReplacing(temporary, targetName, &error)) {
+    switch (temporary.placeAs(targetName)) {
     case NoReplaceRename::Yes:
         break;
     case NoReplaceRename::Exists:
-        ::unlink(temporary.constData());
         result.outcome = CardCopyResult::Outcome::TargetExists;
         return result;
     case NoReplaceRename::Failed:
-        return discard(error);
+        result.error = temporary.error();
+        return result;
     }
 
     if (!move) {
@@ -235,7 +190,8 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
         return result;
     }
     // The new name too must be on the disk before the old file goes.
-    if (Fd folder(::open(QFile::encodeName(QFileInfo(target).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (FileDescriptor folder(::open(QFile::encodeName(QFileInfo(target).path()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         folder.valid())
         ::fsync(folder.get());
     in.reset();

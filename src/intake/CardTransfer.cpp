@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "intake/CardFileCopy.h"
 #include "intake/CardScan.h"
+#include "intake/CardTemporary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,6 +201,13 @@ CardTransferOutcome run(const QList<CardCopyItem>& items, const QList<CardPass>&
         if (item.pass >= 0 && item.pass < passes.size())
             ++totals[item.pass];
     }
+    // The temporaries of copies that were killed half-way are removed
+    // before new ones are made beside them.
+    QSet<QString> folders;
+    for (const CardCopyItem& item : items)
+        folders.insert(QFileInfo(item.target).path());
+    for (const QString& folder : std::as_const(folders))
+        CardTemporary::removeLeftovers(folder);
     for (const CardCopyItem& item : items) {
         const CardCopyResult copy = copyCardFile(item.source, item.target, move);
         if (copy.transferred()) {

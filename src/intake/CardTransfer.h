@@ -107,7 +107,9 @@ QList<CardCopyItem> plan(const CardTransferOptions& options, const CardListing& 
 using Progress = std::function<void(int pass, int done, int total)>;
 
 // Copies (or moves) the planned files. A file that cannot be transferred is
-// recorded as a failure and its source stays as it was.
+// recorded as a failure and its source stays as it was. First the
+// temporaries that interrupted copies left in the destination folders are
+// removed (CardTemporary::removeLeftovers).
 CardTransferOutcome run(const QList<CardCopyItem>& items, const QList<CardPass>& passes, bool move,
                         const Progress& progress = {});
 

@@ -3,10 +3,17 @@
 
 #include "intake/CardFileCopy.h"
 #include "intake/CardScan.h"
+#include "intake/CardTemporary.h"
 #include "intake/CardTransfer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -26,6 +33,39 @@ QStringList targetNames(const QList<CardCopyItem>& items)
     for (const CardCopyItem& item : items)
         result.append(QFileInfo(item.target).fileName());
     return result;
+}
+
+// The kill test runs this test program as the program it interrupts: with
+// these set it moves the JPEG files of the card folder into the destination
+// and ends, answering Cancel to every name clash.
+constexpr char kMoveSource[] = "LUMIVO_TEST_MOVE_CARD";
+constexpr char kMoveDestination[] = "LUMIVO_TEST_MOVE_TO";
+
+int moveCard(const QString& card, const QString& destination)
+{
+    CardTransferOptions options;
+    options.source = card;
+    options.destination = destination;
+    options.jpg = true;
+    options.move = true;
+    const CardListing listing = CardTransfer::list(options);
+    const QList<CardCopyItem> items = CardTransfer::plan(options, listing, [](const QString&) { return false; });
+    return CardTransfer::run(items, listing.passes, true).failures.isEmpty() ? 0 : 1;
+}
+
+QSet<QByteArray> contents(const QString& folder, QStringList* hidden = nullptr)
+{
+    QSet<QByteArray> found;
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName().startsWith(QLatin1Char('.'))) {
+            if (hidden)
+                hidden->append(entry.fileName());
+            continue;
+        }
+        found.insert(QCryptographicHash::hash(TestPictures::readFile(entry.filePath()), QCryptographicHash::Sha1));
+    }
+    return found;
 }
 
 } // namespace
@@ -228,6 +268,134 @@ private slots:
         QVERIFY(!QFile::exists(f.path(QStringLiteral("dest/m.jpg"))));
     }
 
+    void leftoversGoButCopiesInProgressAndOtherFilesStay()
+    {
+        CardFixture f;
+        const QString destination = f.folder(QStringLiteral("dest"));
+        const QString leftover = f.file(QStringLiteral("dest/.IMG_0001.JPG.part-0123456789abcdef"), "half a picture");
+        const QStringList others{
+            f.jpeg(QStringLiteral("dest/IMG_0003.JPG")),
+            f.file(QStringLiteral("dest/.IMG.JPG.part-0123456789abcdeg"), "x"),
+            f.file(QStringLiteral("dest/.part-0123456789abcdef"), "x"),
+            f.file(QStringLiteral("dest/IMG.JPG.part-0123456789abcdef"), "x"),
+            f.file(QStringLiteral("dest/.IMG.JPG.part-0123456789ABCDEF"), "x"),
+            f.file(QStringLiteral("dest/.IMG.JPG.part-0123456789abcdef.jpg"), "x"),
+            f.folder(QStringLiteral("dest/.D.part-0123456789abcdef")),
+        };
+        const QString link = f.path(QStringLiteral("dest/.L.part-0123456789abcdef"));
+        QVERIFY(QFile::link(others.first(), link));
+        QVERIFY(::mkfifo(QFile::encodeName(f.path(QStringLiteral("dest/.P.part-0123456789abcdef"))).constData(), 0600)
+                == 0);
+
+        // A copy that another transfer into the folder is making.
+        auto inProgress = std::make_unique<CardTemporary>(destination + QStringLiteral("/IMG_0002.JPG"));
+        QVERIFY(inProgress->valid());
+        const QString inProgressPath = QFile::decodeName(inProgress->path());
+        QVERIFY(CardTemporary::isTemporaryName(QFileInfo(inProgressPath).fileName().toUtf8()));
+
+        QCOMPARE(CardTemporary::removeLeftovers(destination), 1);
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(inProgressPath));
+        for (const QString& other : others)
+            QVERIFY2(QFileInfo::exists(other), qPrintable(other));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo::exists(f.path(QStringLiteral("dest/.P.part-0123456789abcdef"))));
+
+        // A copy that ends without taking its name removes its temporary.
+        inProgress.reset();
+        QVERIFY(!QFile::exists(inProgressPath));
+    }
+
+    void killedMovesLoseNoPictureAndLeaveNothingBehind_data()
+    {
+        QTest::addColumn<bool>("acrossFileSystems");
+        QTest::newRow("same file system") << false;
+        QTest::newRow("across file systems") << true;
+    }
+
+    // Kills the move at every call of each step that changes a file, then
+    // moves again into the same folder, counting the pictures by content.
+    void killedMovesLoseNoPictureAndLeaveNothingBehind()
+    {
+        QFETCH(bool, acrossFileSystems);
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        CardFixture f;
+        // /dev/shm is a memory file system where it exists.
+        QTemporaryDir other(QStringLiteral("/dev/shm/lumivo-test-XXXXXX"));
+        if (acrossFileSystems) {
+            struct stat here {};
+            struct stat there {};
+            if (!other.isValid() || ::stat(QFile::encodeName(f.dir.path()).constData(), &here) != 0
+                || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+                QSKIP("no second file system at /dev/shm");
+        }
+        const QString card = f.path(QStringLiteral("card"));
+        const QString destination = acrossFileSystems ? other.filePath(QStringLiteral("dest"))
+                                                      : f.path(QStringLiteral("dest"));
+        const auto moveOnce = [&](const QStringList& traced) {
+            QProcess helper;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(kMoveSource), card);
+            environment.insert(QLatin1String(kMoveDestination), destination);
+            helper.setProcessEnvironment(environment);
+            QStringList arguments = traced;
+            arguments.append(QCoreApplication::applicationFilePath());
+            helper.start(traced.isEmpty() ? QCoreApplication::applicationFilePath() : strace,
+                         traced.isEmpty() ? QStringList() : arguments);
+            if (!helper.waitForFinished(120000))
+                return -2;
+            return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+        };
+
+        int kills = 0;
+        int leftoversSeen = 0;
+        for (const char* step : {"copy_file_range", "write", "utimensat", "fdatasync", "renameat2", "fsync",
+                                 "unlink", "unlinkat"}) {
+            for (int n = 1;; ++n) {
+                QDir(card).removeRecursively();
+                QDir(destination).removeRecursively();
+                QSet<QByteArray> pictures;
+                for (int i = 1; i <= 3; ++i) {
+                    const QString path = f.jpeg(QStringLiteral("card/IMG_000%1.JPG").arg(i), i);
+                    pictures.insert(QCryptographicHash::hash(TestPictures::readFile(path), QCryptographicHash::Sha1));
+                }
+                // What a copy killed before left there.
+                const QString planted = QStringLiteral(".IMG_0009.JPG.part-00000000000000ff");
+                f.file(QStringLiteral("planted"), "half a picture");
+                QDir().mkpath(destination);
+                QVERIFY(QFile::copy(f.path(QStringLiteral("planted")), destination + QLatin1Char('/') + planted));
+                const QString inject = QStringLiteral("inject=%1:signal=KILL:when=%2").arg(QLatin1String(step)).arg(n);
+                const int status = moveOnce({QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                             QStringLiteral("-e"), inject});
+                QVERIFY2(status != -2, "the move did not end");
+                const QString round = QStringLiteral("%1 #%2").arg(QLatin1String(step)).arg(n);
+                QStringList hidden;
+                QSet<QByteArray> onCard = contents(card);
+                QSet<QByteArray> moved = contents(destination, &hidden);
+                // No half picture under a picture's name, and none lost.
+                QVERIFY2((moved - pictures).isEmpty(), qPrintable(round));
+                QVERIFY2((onCard | moved) == pictures, qPrintable(round));
+                if (status == 0)
+                    break;
+                ++kills;
+                leftoversSeen += int(hidden.size()) - int(hidden.contains(planted));
+
+                // The next move into the folder finishes the work and clears up.
+                QCOMPARE(moveOnce({}), 0);
+                hidden.clear();
+                onCard = contents(card);
+                moved = contents(destination, &hidden);
+                QVERIFY2(hidden.isEmpty(), qPrintable(round + QLatin1String(": ") + hidden.join(QLatin1Char(' '))));
+                QVERIFY2(moved == pictures, qPrintable(round));
+                QVERIFY2((onCard - moved).isEmpty(), qPrintable(round));
+            }
+        }
+        QVERIFY(kills > 0);
+        QVERIFY(leftoversSeen > 0);
+    }
+
     void badNamesAreRefused_data()
     {
         QTest::addColumn<QString>("base");
@@ -266,5 +434,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCardTransfer)
+int main(int argc, char** argv)
+{
+    if (const QByteArray card = qgetenv(kMoveSource); !card.isEmpty())
+        return moveCard(QFile::decodeName(card), QFile::decodeName(qgetenv(kMoveDestination)));
+    QCoreApplication app(argc, argv);
+    TestCardTransfer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_cardtransfer.moc"
