@@ -74,6 +74,9 @@ QString nameProblem(const CardTransferOptions& options)
     if (holdsSeparator(options.baseName))
         return tr("The name '%1' cannot be given to pictures: a file name cannot hold a '/'.")
             .arg(options.baseName);
+    if (options.baseName.startsWith(QLatin1Char('.')))
+        return tr("The name '%1' cannot be given to pictures: a name starting with a dot hides the file.")
+            .arg(options.baseName);
     if (holdsSeparator(options.other) || options.other.startsWith(QLatin1Char('.')))
         return tr("'%1' cannot be used as Other file type: type the file extension alone, such as nef.")
             .arg(options.other);
@@ -148,6 +151,16 @@ CardListing list(const CardTransferOptions& options)
     if (!options.other.isEmpty()) {
         listing.passes.append({QStringLiteral("Other"), options.other,
                                CardScan::filesWithExtension(options.source, options.other)});
+    }
+    // A type chosen twice (Other "jpg" beside Jpg) is taken by its first pass.
+    QSet<QString> taken;
+    for (CardPass& pass : listing.passes) {
+        pass.sources.removeIf([&taken](const QString& source) {
+            if (taken.contains(source))
+                return true;
+            taken.insert(source);
+            return false;
+        });
     }
     return listing;
 }

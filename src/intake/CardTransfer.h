@@ -85,7 +85,8 @@ QString runningNumber(int number);
 // Lists the card: the sub-folder scan below the source folder when chosen
 // (JPEG files of every folder below it), else the JPEG files of the source
 // folder when chosen; then its TIFF files and the files of the Other
-// extension when chosen.
+// extension when chosen. A file that an earlier pass takes is not taken
+// again by a later one.
 CardListing list(const CardTransferOptions& options);
 
 // Answers a name clash: true to go on with the next free number, false to

@@ -152,6 +152,59 @@ private slots:
         QCOMPARE(listing.fileCount(), 4);
     }
 
+    void aTypeChosenTwiceIsTakenOnce_data()
+    {
+        QTest::addColumn<bool>("subFolders");
+        QTest::addColumn<bool>("tiff");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QList<int>>("passSizes");
+        QTest::newRow("Other jpg beside Jpg") << false << false << "jpg" << QList<int>({2, 0});
+        QTest::newRow("Other JPG beside Jpg") << false << false << "JPG" << QList<int>({2, 0});
+        QTest::newRow("Other tif beside Tiff") << false << true << "tif" << QList<int>({2, 1, 0});
+        // The sub-folder search takes the JPEG files below the card, Other
+        // those in it.
+        QTest::newRow("Other jpg beside the sub-folders") << true << false << "jpg" << QList<int>({1, 2});
+    }
+
+    void aTypeChosenTwiceIsTakenOnce()
+    {
+        QFETCH(bool, subFolders);
+        QFETCH(bool, tiff);
+        QFETCH(QString, other);
+        QFETCH(QList<int>, passSizes);
+        CardFixture f;
+        f.jpeg(QStringLiteral("card/IMG_0001.JPG"), 1);
+        f.jpeg(QStringLiteral("card/IMG_0002.jpg"), 2);
+        f.jpeg(QStringLiteral("card/DCIM/IMG_0003.JPG"), 3);
+        f.tiff(QStringLiteral("card/scan.TIF"));
+        CardTransferOptions options;
+        options.source = f.path(QStringLiteral("card"));
+        options.destination = f.folder(QStringLiteral("dest"));
+        options.subFolders = subFolders;
+        options.jpg = true;
+        options.tiff = tiff;
+        options.other = other;
+        const CardListing listing = CardTransfer::list(options);
+        QList<int> sizes;
+        QStringList all;
+        for (const CardPass& pass : listing.passes) {
+            sizes.append(int(pass.sources.size()));
+            all += pass.sources;
+        }
+        QCOMPARE(sizes, passSizes);
+        QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), all.size());
+
+        int questions = 0;
+        const QList<CardCopyItem> items = CardTransfer::plan(options, listing, [&questions](const QString&) {
+            ++questions;
+            return true;
+        });
+        QCOMPARE(questions, 0);
+        const CardTransferOutcome outcome = CardTransfer::run(items, listing.passes, true);
+        QVERIFY(outcome.failures.isEmpty());
+        QCOMPARE(outcome.transferred.size(), all.size());
+    }
+
     void planNamesAndClashes_data()
     {
         QTest::addColumn<QString>("base");
@@ -406,6 +459,9 @@ private slots:
         QTest::newRow("separator in other") << "" << "x/../y" << true;
         QTest::newRow("other with a dot") << "" << ".nef" << true;
         QTest::newRow("too long") << QString(300, QLatin1Char('p')) << "" << true;
+        QTest::newRow("hidden pictures") << ".Pool-" << "" << true;
+        QTest::newRow("only a dot") << "." << "" << true;
+        QTest::newRow("dot inside") << "Pool.2004-" << "" << false;
     }
 
     void badNamesAreRefused()

@@ -204,6 +204,25 @@ private slots:
         QCOMPARE(f.state.PictureCount, 1);
     }
 
+    void otherJpgBesideJpgMovesEachPictureOnce()
+    {
+        CardFixture f;
+        const QString card = f.folder(QStringLiteral("card"));
+        const QStringList sources{f.jpeg(QStringLiteral("card/IMG_0001.JPG"), 1),
+                                  f.jpeg(QStringLiteral("card/IMG_0002.jpg"), 2)};
+        const QString destination = f.path(QStringLiteral("dest"));
+        storeChoices(f, card, destination, true, false, QStringLiteral("jpg"), false, true);
+
+        frmTransferPics window(f.state, *f.settings, f.messages);
+        QVERIFY(runTransfer(window));
+
+        QCOMPARE(f.messages.texts(), QStringList());
+        QCOMPARE(namesIn(destination), QStringList({"IMG_0001.JPG", "IMG_0002.jpg"}));
+        for (const QString& source : sources)
+            QVERIFY(!QFile::exists(source));
+        QCOMPARE(f.state.PictureCount, 2);
+    }
+
     void moveFromWriteProtectedCardCopies()
     {
         CardFixture f;
@@ -271,6 +290,8 @@ private slots:
         QTest::newRow("no source") << "-" << "dest" << true << "" << "You must specify a Source directory" << true;
         QTest::newRow("missing source") << "nocard" << "dest" << true << "" << "The Source directory" << true;
         QTest::newRow("separator in base") << "card" << "dest" << true << "a/b" << "The name 'a/b'" << false;
+        QTest::newRow("base hides the pictures") << "card" << "dest" << true << ".Pool-" << "The name '.Pool-'"
+                                                 << false;
     }
 
     void failedChecksKeepTheWindowOpen()
