@@ -1,4 +1,5 @@
 #include "intake/CardFileCopy.h"
+#include "intake/CardNames.h"
 #include "intake/CardTemporary.h"
 
 #include <QByteArray>
@@ -116,8 +117,8 @@ NoReplaceRename renameWithoutReplacing(const QByteArray& temporary, const QByteA
 CardCopyResult copyCardFile(const QString& source, const QString& target, bool move)
 {
     CardCopyResult result;
-    const QByteArray sourceName = QFile::encodeName(source);
-    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray sourceName = CardNames::encode(source);
+    const QByteArray targetName = CardNames::encode(target);
 
     struct stat existing {};
     if (::lstat(targetName.constData(), &existing) == 0) {

@@ -30,6 +30,7 @@ struct CardCopyResult {
     }
 };
 
+// The paths are CardNames text.
 CardCopyResult copyCardFile(const QString& source, const QString& target, bool move);
 
 enum class NoReplaceRename { Yes, Exists, Failed };

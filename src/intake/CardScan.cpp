@@ -1,14 +1,14 @@
 #include "intake/CardScan.h"
 
+#include "intake/CardNames.h"
 #include "picking/PathOrder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <set>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -20,7 +20,7 @@ using FolderId = std::pair<dev_t, ino_t>;
 bool folderId(const QString& path, bool followLink, FolderId* id)
 {
     struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = CardNames::encode(path);
     const int status = followLink ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info);
     if (status != 0 || !S_ISDIR(info.st_mode))
         return false;
@@ -28,15 +28,36 @@ bool folderId(const QString& path, bool followLink, FolderId* id)
     return true;
 }
 
+bool isPlainFile(const QString& path)
+{
+    struct stat info {};
+    return ::stat(CardNames::encode(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 QString joined(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// The names in the folder but hidden ones (starting with a dot), as
+// CardNames text, so that a name that is not UTF-8 can still be opened.
+QStringList visibleNames(const QString& folder)
+{
+    QStringList names;
+    DIR* listing = ::opendir(CardNames::encode(folder).constData());
+    if (!listing)
+        return names;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        if (entry->d_name[0] != '.')
+            names.append(CardNames::decode(QByteArray(entry->d_name)));
+    }
+    ::closedir(listing);
+    return names;
+}
+
 void walk(const QString& folder, std::set<FolderId>& seen, QStringList& found)
 {
-    const QStringList names = CardScan::sortedCaseIgnored(
-        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort));
+    const QStringList names = CardScan::sortedCaseIgnored(visibleNames(folder));
     for (const QString& name : names) {
         const QString path = joined(folder, name);
         FolderId id;
@@ -73,13 +94,14 @@ QStringList filesWithExtension(const QString& folder, const QString& extension)
     QStringList paths;
     if (extension.isEmpty())
         return paths;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    QStringList names;
-    for (const QFileInfo& entry : entries) {
-        if (entry.suffix().compare(extension, Qt::CaseInsensitive) == 0 && entry.isFile())
-            names.append(entry.fileName());
-    }
     const QString base = QDir::cleanPath(folder);
+    const QString suffix = QLatin1Char('.') + extension;
+    QStringList names;
+    for (const QString& name : visibleNames(base)) {
+        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive)
+            && isPlainFile(joined(base, name)))
+            names.append(name);
+    }
     for (const QString& name : sortedCaseIgnored(names))
         paths.append(joined(base, name));
     return paths;

@@ -6,7 +6,9 @@
 // What the camera-card transfer finds on a card: the folders below a
 // starting folder and the picture files of a folder. Hidden entries (names
 // starting with a dot) are never listed, and nothing here reports errors: a
-// folder that does not exist or cannot be read lists nothing.
+// folder that does not exist or cannot be read lists nothing. Paths are
+// CardNames text: a name that is not UTF-8 is listed too and can be opened
+// through CardNames::encode.
 namespace CardScan {
 
 // Every folder below the root, depth first: each folder is followed directly

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "intake/CardFileCopy.h"
+#include "intake/CardNames.h"
 #include "intake/CardScan.h"
 #include "intake/CardTemporary.h"
 
@@ -114,8 +115,8 @@ QString failureSummary(const QList<CardTransferFailure>& failures)
     constexpr int kListed = 20;
     QString text = tr("%n file(s) could not be transferred and stay where they were:", int(failures.size()));
     for (int i = 0; i < failures.size() && i < kListed; ++i) {
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(failures.at(i).source) + QStringLiteral(": ")
-                + failures.at(i).error;
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(CardNames::readable(failures.at(i).source))
+                + QStringLiteral(": ") + failures.at(i).error;
     }
     if (failures.size() > kListed)
         text += QLatin1Char('\n') + tr("... and %n more", int(failures.size()) - kListed);
@@ -175,7 +176,8 @@ QList<CardCopyItem> plan(const CardTransferOptions& options, const CardListing& 
     for (int passIndex = 0; passIndex < listing.passes.size(); ++passIndex) {
         const CardPass& pass = listing.passes.at(passIndex);
         for (const QString& source : pass.sources) {
-            const QString name = QFileInfo(source).fileName();
+            // A name that is not UTF-8 is given its readable form.
+            const QString name = CardNames::readable(QFileInfo(source).fileName());
             const bool keepName = options.baseName.isEmpty();
             const QString base = keepName ? withoutExtension(name) : options.baseName;
             const auto numbered = [&] {

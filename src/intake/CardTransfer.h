@@ -15,7 +15,7 @@ struct AppState;
 struct CardPass {
     QString word;           // "Jpg", "Tif" or "Other", for the progress caption
     QString fileExtension;  // the extension new names get
-    QStringList sources;    // full paths
+    QStringList sources;    // full paths, as CardNames text
 };
 
 // What the transfer found on the card.

@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/settings/SettingsStore.h"
+#include "intake/CardNames.h"
 
 #include "widgets/NamedWidgets.h"
 
@@ -256,8 +257,10 @@ void frmTransferPics::okClicked()
 void frmTransferPics::listed()
 {
     const CardListing listing = m_listing->result();
-    DirList->addItems(listing.folders);
-    FilesList->addItems(listing.subFolderFiles);
+    for (const QString& folder : listing.folders)
+        DirList->addItem(CardNames::readable(folder));
+    for (const QString& file : listing.subFolderFiles)
+        FilesList->addItem(CardNames::readable(file));
     m_passes = listing.passes;
     if (listing.fileCount() == 0) {
         m_messages.show(CardTransfer::nothingFoundMessage(m_runOptions.source));

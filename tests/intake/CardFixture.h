@@ -7,7 +7,13 @@
 #include "support/TestPictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
 struct CardFixture : ProgramSandbox {
     // A JPEG whose picture differs by the seed, so that copies can be told apart.
     QString jpeg(const QString& relative, int seed = 0) const
@@ -15,6 +21,19 @@ struct CardFixture : ProgramSandbox {
         QImage picture = TestPictures::pattern(48 + seed % 7, 32);
         picture.setPixel(0, 0, qRgb(seed % 256, 0, 0));
         return file(relative, TestPictures::jpegBytes(picture));
+    }
+    // A file whose name (and folders) are the given bytes, UTF-8 or not;
+    // the full path as bytes.
+    QByteArray rawFile(const QByteArray& relative, const QByteArray& bytes) const
+    {
+        const QByteArray full = QFile::encodeName(dir.path()) + '/' + relative;
+        for (qsizetype slash = full.indexOf('/', 1); slash > 0; slash = full.indexOf('/', slash + 1))
+            ::mkdir(full.left(slash).constData(), 0755);
+        if (std::FILE* file = std::fopen(full.constData(), "wb")) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+            std::fclose(file);
+        }
+        return full;
     }
     QString tiff(const QString& relative) const
     {

@@ -2,6 +2,7 @@
 #include "support/WriteProtection.h"
 
 #include "intake/CardFileCopy.h"
+#include "intake/CardNames.h"
 #include "intake/CardScan.h"
 #include "intake/CardTemporary.h"
 #include "intake/CardTransfer.h"
@@ -110,6 +111,59 @@ private slots:
         QCOMPARE(listing.folders, QStringList({f.path(QStringLiteral("cardlink/DCIM")),
                                                f.path(QStringLiteral("cardlink/DCIM/100"))}));
         QCOMPARE(names(listing.subFolderFiles), QStringList({"in.jpg"}));
+    }
+
+    void cardNamesKeepEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("readable");
+        QTest::newRow("ascii") << QByteArray("IMG_0001.JPG") << QStringLiteral("IMG_0001.JPG");
+        QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac.JPG") << QStringLiteral("Café €.JPG");
+        QTest::newRow("utf-8, four bytes") << QByteArray("\xf0\x9f\x93\xb7.jpg") << QStringLiteral("📷.jpg");
+        QTest::newRow("latin-1") << QByteArray("Caf\xe9.JPG") << QStringLiteral("Café.JPG");
+        QTest::newRow("latin-1 folder") << QByteArray("/card/\xc4rger/\xfc.jpg") << QStringLiteral("/card/Ärger/ü.jpg");
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf.jpg") << QStringLiteral("aÀ¯.jpg");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80.jpg") << QStringLiteral("í\u00a0\u0080.jpg");
+        QTest::newRow("cut short") << QByteArray("\xe2\x82") << QStringLiteral("â\u0082");
+        QTest::newRow("beyond unicode") << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("ô\u0090\u0080\u0080");
+        QTest::newRow("replacement character") << QByteArray("\xef\xbf\xbd.jpg") << QStringLiteral("\ufffd.jpg");
+    }
+
+    void cardNamesKeepEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, readable);
+        const QString text = CardNames::decode(bytes);
+        QCOMPARE(CardNames::encode(text), bytes);
+        QCOMPARE(CardNames::readable(text), readable);
+        QCOMPARE(CardNames::encode(readable), readable.toUtf8());
+    }
+
+    void namesThatAreNotUtf8AreTaken()
+    {
+        CardFixture f;
+        const QByteArray latin1 = f.rawFile("card/DCIM/\xc4rger/Caf\xe9.JPG", "latin-1 picture");
+        const QByteArray utf8 = f.rawFile("card/DCIM/\xc4rger/na\xc3\xafve.jpg", "utf-8 picture");
+        const QByteArray broken = f.rawFile("card/DCIM/a\xff\xfe.jpg", "odd picture");
+        CardTransferOptions options;
+        options.source = f.path(QStringLiteral("card"));
+        options.destination = f.folder(QStringLiteral("dest"));
+        options.subFolders = true;
+        options.move = true;
+        const CardListing listing = CardTransfer::list(options);
+        QCOMPARE(listing.folders.size(), 2);
+        QCOMPARE(listing.fileCount(), 3);
+        const QList<CardCopyItem> items = CardTransfer::plan(options, listing, {});
+        QCOMPARE(targetNames(items), QStringList({"aÿþ.jpg", "Café.JPG", "naïve.jpg"}));
+
+        const CardTransferOutcome outcome = CardTransfer::run(items, listing.passes, true);
+        QVERIFY(outcome.failures.isEmpty());
+        QCOMPARE(TestPictures::readFile(f.path(QStringLiteral("dest/Café.JPG"))), QByteArray("latin-1 picture"));
+        QCOMPARE(TestPictures::readFile(f.path(QStringLiteral("dest/naïve.jpg"))), QByteArray("utf-8 picture"));
+        QCOMPARE(TestPictures::readFile(f.path(QStringLiteral("dest/aÿþ.jpg"))), QByteArray("odd picture"));
+        struct stat info {};
+        for (const QByteArray& source : {latin1, utf8, broken})
+            QVERIFY(::lstat(source.constData(), &info) != 0);
     }
 
     void passesTakeTheirTypesInOrder()

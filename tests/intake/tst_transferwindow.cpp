@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList listItems(const QListWidget* list)
@@ -221,6 +223,25 @@ private slots:
         for (const QString& source : sources)
             QVERIFY(!QFile::exists(source));
         QCOMPARE(f.state.PictureCount, 2);
+    }
+
+    void aNameThatIsNotUtf8AloneOnTheCardIsMoved()
+    {
+        CardFixture f;
+        const QByteArray source = f.rawFile("card/Caf\xe9.JPG", "picture bytes");
+        const QString destination = f.path(QStringLiteral("dest"));
+        storeChoices(f, f.path(QStringLiteral("card")), destination, true, false, QString(), false, true);
+
+        frmTransferPics window(f.state, *f.settings, f.messages);
+        QVERIFY(runTransfer(window));
+
+        QCOMPARE(f.messages.texts(), QStringList());
+        QCOMPARE(namesIn(destination), QStringList({QStringLiteral("Café.JPG")}));
+        QCOMPARE(TestPictures::readFile(destination + QStringLiteral("/Café.JPG")), QByteArray("picture bytes"));
+        struct stat info {};
+        QVERIFY(::lstat(source.constData(), &info) != 0);
+        QCOMPARE(f.state.PictureList, QStringList({destination + QStringLiteral("/Café.JPG")}));
+        QCOMPARE(f.state.PictureCount, 1);
     }
 
     void moveFromWriteProtectedCardCopies()
