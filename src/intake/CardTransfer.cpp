@@ -110,17 +110,31 @@ QString nothingFoundMessage(const QString& source)
     return tr("No pictures of the chosen types were found in '%1'.").arg(QDir::toNativeSeparators(source));
 }
 
-QString failureSummary(const QList<CardTransferFailure>& failures)
+QString problemSummary(const CardTransferOutcome& outcome)
 {
     constexpr int kListed = 20;
-    QString text = tr("%n file(s) could not be transferred and stay where they were:", int(failures.size()));
-    for (int i = 0; i < failures.size() && i < kListed; ++i) {
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(CardNames::readable(failures.at(i).source))
-                + QStringLiteral(": ") + failures.at(i).error;
+    const auto listed = [](QString heading, const QList<CardTransferFailure>& files) {
+        for (int i = 0; i < files.size() && i < kListed; ++i) {
+            heading += QLatin1Char('\n') + QDir::toNativeSeparators(CardNames::readable(files.at(i).source))
+                       + QStringLiteral(": ") + files.at(i).error;
+        }
+        if (files.size() > kListed)
+            heading += QLatin1Char('\n') + tr("... and %n more", int(files.size()) - kListed);
+        return heading;
+    };
+    QStringList parts;
+    if (!outcome.failures.isEmpty()) {
+        parts.append(listed(tr("%n file(s) could not be transferred and stay where they were:",
+                               int(outcome.failures.size())),
+                            outcome.failures));
     }
-    if (failures.size() > kListed)
-        text += QLatin1Char('\n') + tr("... and %n more", int(failures.size()) - kListed);
-    return text;
+    if (!outcome.sourcesKept.isEmpty()) {
+        parts.append(listed(tr("%n picture(s) were copied but could not be removed from the card, "
+                               "where they stay:",
+                               int(outcome.sourcesKept.size())),
+                            outcome.sourcesKept));
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString passCaption(const CardPass& pass)
@@ -228,7 +242,7 @@ CardTransferOutcome run(const QList<CardCopyItem>& items, const QList<CardPass>&
         if (copy.transferred()) {
             outcome.transferred.append(item.target);
             if (copy.outcome == CardCopyResult::Outcome::SourceKept)
-                ++outcome.sourcesKept;
+                outcome.sourcesKept.append({item.source, copy.error});
         } else if (copy.outcome == CardCopyResult::Outcome::TargetExists) {
             outcome.failures.append({item.source, tr("%1 exists already").arg(QDir::toNativeSeparators(item.target))});
         } else {

@@ -42,7 +42,9 @@ struct CardTransferFailure {
 struct CardTransferOutcome {
     QStringList transferred;   // destination paths of the complete copies, in transfer order
     QList<CardTransferFailure> failures;
-    int sourcesKept = 0;       // moves whose source could not be removed
+    // Moves whose copy is complete but whose source could not be removed
+    // (a write-protected card): the picture is in both places.
+    QList<CardTransferFailure> sourcesKept;
 };
 
 // The rules of the camera-card transfer, without a window: what to check
@@ -74,8 +76,10 @@ QString sourceProblem(const QString& source);
 QString destinationMessage(const QString& destination);
 // The message when no file of the chosen types is on the card.
 QString nothingFoundMessage(const QString& source);
-// The one message that lists every file that could not be transferred.
-QString failureSummary(const QList<CardTransferFailure>& failures);
+// The one message after a transfer that did not do all it should: it lists
+// every file that could not be transferred and every moved picture that
+// could not be removed from the card. Empty when there is nothing to say.
+QString problemSummary(const CardTransferOutcome& outcome);
 
 // "Copying 3 Jpg files".
 QString passCaption(const CardPass& pass);

@@ -303,8 +303,8 @@ void frmTransferPics::copied()
 void frmTransferPics::end(const CardTransferOutcome& outcome)
 {
     CardTransfer::finish(m_state, outcome, m_runOptions.display);
-    if (!outcome.failures.isEmpty())
-        m_messages.show(CardTransfer::failureSummary(outcome.failures), Messages::Icon::Warning);
+    if (const QString problems = CardTransfer::problemSummary(outcome); !problems.isEmpty())
+        m_messages.show(problems, Messages::Icon::Warning);
     setRunning(false);
     emit transferDone();
     accept();

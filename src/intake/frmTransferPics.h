@@ -27,7 +27,8 @@ struct AppState;
 // name clashes are asked about before the copying starts. While it runs the
 // window's buttons are disabled and it cannot be closed. At the end the
 // picture list is handed over in one step, every file that could not be
-// transferred is named in one message, and the window closes.
+// transferred and every moved picture that stayed on the card are named in
+// one message, and the window closes.
 class frmTransferPics : public QDialog {
     Q_OBJECT
 public:

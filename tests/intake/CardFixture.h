@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 struct CardFixture : ProgramSandbox {
@@ -43,4 +44,34 @@ struct CardFixture : ProgramSandbox {
         QImageWriter(&buffer, "tiff").write(TestPictures::quarters());
         return file(relative, bytes);
     }
+};
+
+// A folder shown read-only at a second place, as a write-protected card is
+// mounted: a read-only bind mount, which refuses every change (EROFS) to
+// root as well. Needs the right to mount (root with CAP_SYS_ADMIN); made()
+// says whether it worked. Unmounted with the guard.
+class ReadOnlyMount {
+public:
+    ReadOnlyMount(const QString& folder, const QString& mountPoint) : m_mountPoint(QFile::encodeName(mountPoint))
+    {
+        ::mkdir(m_mountPoint.constData(), 0755);
+        if (::mount(QFile::encodeName(folder).constData(), m_mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return;
+        m_mounted = true;
+        m_readOnly = ::mount(nullptr, m_mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyMount()
+    {
+        if (m_mounted)
+            ::umount2(m_mountPoint.constData(), MNT_DETACH);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+    bool made() const { return m_mounted && m_readOnly; }
+
+private:
+    QByteArray m_mountPoint;
+    bool m_mounted = false;
+    bool m_readOnly = false;
 };

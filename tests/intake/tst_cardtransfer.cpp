@@ -529,6 +529,26 @@ private slots:
         QCOMPARE(!CardTransfer::nameProblem(options).isEmpty(), refused);
     }
 
+    void problemsAreSummedUpInOneMessage()
+    {
+        CardTransferOutcome outcome;
+        outcome.transferred = {QStringLiteral("/d/a.jpg")};
+        QVERIFY(CardTransfer::problemSummary(outcome).isEmpty());
+
+        outcome.sourcesKept = {{QStringLiteral("/card/a.jpg"), QStringLiteral("Read-only file system")},
+                               {CardNames::decode("/card/Caf\xe9.JPG"), QStringLiteral("Read-only file system")}};
+        QCOMPARE(CardTransfer::problemSummary(outcome),
+                 QStringLiteral("2 picture(s) were copied but could not be removed from the card, where they stay:\n"
+                                "/card/a.jpg: Read-only file system\n/card/Café.JPG: Read-only file system"));
+
+        outcome.failures = {{QStringLiteral("/card/b.jpg"), QStringLiteral("No space left on device")}};
+        QCOMPARE(CardTransfer::problemSummary(outcome),
+                 QStringLiteral("1 file(s) could not be transferred and stay where they were:\n"
+                                "/card/b.jpg: No space left on device\n\n"
+                                "2 picture(s) were copied but could not be removed from the card, where they stay:\n"
+                                "/card/a.jpg: Read-only file system\n/card/Café.JPG: Read-only file system"));
+    }
+
     void finishSortsAndCountsOnlyWithDisplay()
     {
         AppState state;

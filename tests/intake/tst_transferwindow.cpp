@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
@@ -244,16 +246,35 @@ private slots:
         QCOMPARE(f.state.PictureCount, 1);
     }
 
-    void moveFromWriteProtectedCardCopies()
+    void moveFromWriteProtectedCardNamesThePicturesThatStay_data()
     {
+        QTest::addColumn<bool>("mounted");
+        // A card in a read-only mount, as a card with its lock switch on.
+        QTest::newRow("read-only mount") << true;
+        // A folder whose entries cannot be removed.
+        QTest::newRow("write-protected folder") << false;
+    }
+
+    void moveFromWriteProtectedCardNamesThePicturesThatStay()
+    {
+        QFETCH(bool, mounted);
         CardFixture f;
-        const QString card = f.folder(QStringLiteral("card"));
-        const QStringList sources{f.jpeg(QStringLiteral("card/a.jpg"), 1), f.jpeg(QStringLiteral("card/b.jpg"), 2)};
+        const QString folder = f.folder(QStringLiteral("card"));
+        const QStringList pictures{f.jpeg(QStringLiteral("card/a.jpg"), 1), f.jpeg(QStringLiteral("card/b.jpg"), 2)};
         const QString destination = f.folder(QStringLiteral("dest"));
         WriteProtection protection(f.dir.path());
-        if (!protection.protect(card))
-            QSKIP(WriteProtection::kUnsupported);
-        protection.allowWriting(destination);
+        std::unique_ptr<ReadOnlyMount> mount;
+        QString card = folder;
+        if (mounted) {
+            card = f.path(QStringLiteral("mounted"));
+            mount = std::make_unique<ReadOnlyMount>(folder, card);
+            if (!mount->made())
+                QSKIP("no read-only bind mount here: it needs root with CAP_SYS_ADMIN");
+        } else {
+            if (!protection.protect(folder))
+                QSKIP(WriteProtection::kUnsupported);
+            protection.allowWriting(destination);
+        }
         storeChoices(f, card, destination, true, false, QString(), false, true);
 
         frmTransferPics window(f.state, *f.settings, f.messages);
@@ -262,11 +283,17 @@ private slots:
             QVERIFY(runTransfer(window));
         }
 
-        QCOMPARE(f.messages.count(), 0);
-        for (const QString& source : sources)
-            QVERIFY(QFile::exists(source));
+        // One message names every picture that stays on the card.
+        QCOMPARE(f.messages.count(), 1);
+        const QString message = f.messages.last();
+        QVERIFY2(message.startsWith(QStringLiteral("2 picture(s) were copied but could not be removed from the card")),
+                 qPrintable(message));
+        for (const QString& name : {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")})
+            QVERIFY2(message.contains(card + name + QStringLiteral(": ")), qPrintable(message));
+        for (const QString& picture : pictures)
+            QVERIFY(QFile::exists(picture));
         QCOMPARE(namesIn(destination), QStringList({"a.jpg", "b.jpg"}));
-        QCOMPARE(TestPictures::readFile(destination + QStringLiteral("/b.jpg")), TestPictures::readFile(sources[1]));
+        QCOMPARE(TestPictures::readFile(destination + QStringLiteral("/b.jpg")), TestPictures::readFile(pictures[1]));
         QCOMPARE(f.state.PictureCount, 2);
     }
 
