@@ -94,8 +94,8 @@ bool CardTemporary::create(const QString& target)
     }
     m_lock.reset(::open(m_path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (!m_lock.valid() || !lockTemporary(m_lock.get(), true)) {
-        // No locks here: leftovers are then never removed, so the copy
-        // needs none either.
+        // A file that cannot be locked here cannot be locked by a transfer
+        // cleaning up either, and only a locked one is ever removed.
         m_lock.reset();
         return true;
     }
