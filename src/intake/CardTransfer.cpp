@@ -76,7 +76,7 @@ QString nameProblem(const CardTransferOptions& options)
         return tr("The name '%1' cannot be given to pictures: a file name cannot hold a '/'.")
             .arg(options.baseName);
     if (options.baseName.startsWith(QLatin1Char('.')))
-        return tr("The name '%1' cannot be given to pictures: a name starting with a dot hides the file.")
+        return tr("The name '%1' cannot be given to pictures: a name starting with a dot would hide them.")
             .arg(options.baseName);
     if (holdsSeparator(options.other) || options.other.startsWith(QLatin1Char('.')))
         return tr("'%1' cannot be used as Other file type: type the file extension alone, such as nef.")
