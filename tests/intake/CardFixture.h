@@ -14,6 +14,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct CardFixture : ProgramSandbox {
     // A JPEG whose picture differs by the seed, so that copies can be told apart.
@@ -25,16 +26,28 @@ struct CardFixture : ProgramSandbox {
     }
     // A file whose name (and folders) are the given bytes, UTF-8 or not;
     // the full path as bytes.
-    QByteArray rawFile(const QByteArray& relative, const QByteArray& bytes) const
+    // They are removed with the fixture: QTemporaryDir cannot remove names
+    // that are not UTF-8.
+    QByteArray rawFile(const QByteArray& relative, const QByteArray& bytes)
     {
         const QByteArray full = QFile::encodeName(dir.path()) + '/' + relative;
-        for (qsizetype slash = full.indexOf('/', 1); slash > 0; slash = full.indexOf('/', slash + 1))
-            ::mkdir(full.left(slash).constData(), 0755);
+        for (qsizetype slash = full.indexOf('/', 1); slash > 0; slash = full.indexOf('/', slash + 1)) {
+            if (::mkdir(full.left(slash).constData(), 0755) == 0)
+                m_rawPaths.prepend(full.left(slash));
+        }
+        m_rawPaths.prepend(full);
         if (std::FILE* file = std::fopen(full.constData(), "wb")) {
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
             std::fclose(file);
         }
         return full;
+    }
+    ~CardFixture()
+    {
+        for (const QByteArray& path : std::as_const(m_rawPaths)) {
+            if (::unlink(path.constData()) != 0)
+                ::rmdir(path.constData());
+        }
     }
     QString tiff(const QString& relative) const
     {
@@ -44,6 +57,9 @@ struct CardFixture : ProgramSandbox {
         QImageWriter(&buffer, "tiff").write(TestPictures::quarters());
         return file(relative, bytes);
     }
+
+private:
+    QList<QByteArray> m_rawPaths;   // newest first
 };
 
 // A folder shown read-only at a second place, as a write-protected card is

@@ -446,6 +446,11 @@ private slots:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QLatin1String(kMoveSource), card);
             environment.insert(QLatin1String(kMoveDestination), destination);
+            // The leak checker of a sanitizer build cannot run under a tracer.
+            if (!traced.isEmpty()) {
+                environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                                   environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            }
             helper.setProcessEnvironment(environment);
             QStringList arguments = traced;
             arguments.append(QCoreApplication::applicationFilePath());
@@ -453,7 +458,7 @@ private slots:
                          traced.isEmpty() ? QStringList() : arguments);
             if (!helper.waitForFinished(120000))
                 return -2;
-            return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+            return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;  // -1: killed
         };
 
         int kills = 0;
@@ -484,8 +489,11 @@ private slots:
                 // No half picture under a picture's name, and none lost.
                 QVERIFY2((moved - pictures).isEmpty(), qPrintable(round));
                 QVERIFY2((onCard | moved) == pictures, qPrintable(round));
-                if (status == 0)
+                if (status != -1) {
+                    // Not killed: the step has no call left to kill at.
+                    QCOMPARE(status, 0);
                     break;
+                }
                 ++kills;
                 leftoversSeen += int(hidden.size()) - int(hidden.contains(planted));
 
