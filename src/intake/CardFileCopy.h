@@ -9,9 +9,10 @@
 //
 // The bytes go to a hidden temporary file beside the target (CardTemporary),
 // which takes the target's name only when it is complete and only when no
-// file of that name exists: an existing file is never replaced. A move removes the source only
-// after the copy has reached the disk and has the source's size; a source
-// that cannot be removed (a write-protected card) stays where it is.
+// file of that name exists: an existing file is never replaced. A move
+// removes the source only after the copy has reached the disk and has the
+// source's size; a source that cannot be removed (a write-protected card)
+// stays where it is.
 struct CardCopyResult {
     enum class Outcome {
         Copied,
