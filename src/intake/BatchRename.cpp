@@ -84,6 +84,8 @@ QString baseNameProblem(const QString& base)
 {
     if (base.contains(QLatin1Char('/')) || base.contains(QChar(0)))
         return tr("The name '%1' cannot be given to pictures: a file name cannot hold a '/'.").arg(base);
+    if (base.startsWith(QLatin1Char('.')))
+        return tr("The name '%1' cannot be given to pictures: names starting with '.' are hidden.").arg(base);
     if (QFile::encodeName(base).size() + 16 > kMaxNameBytes)
         return tr("The name '%1' is too long for a file name.").arg(base);
     return {};

@@ -28,7 +28,8 @@ QString extensionOf(const QString& fileName);
 // folder/base + number (at least two digits) + "." + extension (no dot
 // without an extension).
 QString targetPath(const QString& folder, const QString& base, int number, const QString& extension);
-// Empty when the base can start file names, else the message that says why not.
+// Empty when the base can start file names of visible pictures, else the
+// message that says why not.
 QString baseNameProblem(const QString& base);
 QString clashQuestion(const QString& target);
 

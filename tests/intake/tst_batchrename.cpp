@@ -191,6 +191,9 @@ private slots:
         QTest::newRow("separator") << "../up" << true;
         QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << true;
         QTest::newRow("too long") << QString(250, QLatin1Char('x')) << true;
+        QTest::newRow("hidden") << ".Pool-" << true;
+        QTest::newRow("dot") << "." << true;
+        QTest::newRow("dot inside") << "Pool.2004-" << false;
     }
 
     void baseNamesThatCannotBeFileNames()

@@ -196,6 +196,23 @@ private slots:
         QCOMPARE(window.PicNames->rowCount(), 0);
     }
 
+    void hiddenBaseNameIsRefused()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        f.jpeg(QStringLiteral("pics/a.jpg"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral(".Pool-"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 1);
+        QVERIFY(f.messages.last().contains(QStringLiteral("hidden")));
+        QCOMPARE(namesIn(folder), QStringList({"a.jpg"}));
+        QCOMPARE(window.PicNames->rowCount(), 1);
+    }
+
     void rotateTurnsThePreviewedRow()
     {
         CardFixture f;
