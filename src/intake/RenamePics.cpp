@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "intake/BatchRename.h"
+#include "intake/RenameSteps.h"
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
@@ -171,11 +172,25 @@ void RenamePics::startUp()
     m_panel->setFileExts(BatchRename::openingPatternList(jpg, gif));
     // A click on a type box applies its pattern list at once.
     connect(m_panel, &FileBrowserPanel::typeBoxClicked, this, &RenamePics::applyTypeBoxes);
+    // A batch stopped half way (a crash, a power cut) is finished in the
+    // folder of the last batch at once, in any other when it is shown.
+    finishInterruptedRenames(startFolder);
+    connect(m_panel, &FileBrowserPanel::folderChanged, this,
+            [this] { finishInterruptedRenames(m_panel->currentFolder()); });
     if (startFolder.size() > 2) {
         const QString parent = parentOf(startFolder);
         if (!parent.isEmpty())
             m_panel->showFolder(parent);
     }
+}
+
+void RenamePics::finishInterruptedRenames(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString message = RenameSteps::recoveryMessage(RenameSteps::recover(folder));
+    if (!message.isEmpty())
+        m_messages.show(message, Messages::Icon::Information);
 }
 
 void RenamePics::applyTypeBoxes()

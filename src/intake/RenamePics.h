@@ -70,6 +70,8 @@ private:
     void appendRow(const QString& path);
     void exchangeRows(int row, int other);
     void applyTypeBoxes();
+    // Finishes a batch that was interrupted in the folder, and says so.
+    void finishInterruptedRenames(const QString& folder);
     void turn(int quarterTurns);
 
     SettingsStore& m_settings;

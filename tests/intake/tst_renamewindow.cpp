@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
@@ -211,6 +213,47 @@ private slots:
         QVERIFY(f.messages.last().contains(QStringLiteral("hidden")));
         QCOMPARE(namesIn(folder), QStringList({"a.jpg"}));
         QCOMPARE(window.PicNames->rowCount(), 1);
+    }
+
+    void interruptedBatchIsFinishedWhenTheWindowOpensThere_data()
+    {
+        QTest::addColumn<bool>("lastFolder");  // else the user walks into it
+        QTest::newRow("folder of the last batch") << true;
+        QTest::newRow("folder walked into") << false;
+    }
+
+    void interruptedBatchIsFinishedWhenTheWindowOpensThere()
+    {
+        QFETCH(bool, lastFolder);
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics/2004"));
+        const QString one = f.jpeg(QStringLiteral("pics/2004/P01.jpg"), 1);
+        const QString two = f.jpeg(QStringLiteral("pics/2004/P02.jpg"), 2);
+        const QByteArray first = TestPictures::readFile(one);
+        const QByteArray second = TestPictures::readFile(two);
+        // Stopped at its second rename: the swap of the two names is half done.
+        QProcess run;
+        run.start(strace, {"-f", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:signal=KILL:when=2",
+                           QStringLiteral(BATCHRENAME_RUN), "P", two, one});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!namesIn(folder).contains(QStringLiteral("P02.jpg")));
+
+        f.settings->setText(QStringLiteral("RecentCWP"), lastFolder ? folder : QString());
+        RenamePics window(*f.settings, f.paths, f.messages);
+        if (!lastFolder) {
+            QCOMPARE(f.messages.count(), 0);
+            QVERIFY(window.panel().showFolder(folder));
+        }
+        QTRY_COMPARE(f.messages.count(), 1);
+        QVERIFY(f.messages.last().contains(QStringLiteral("interrupted")));
+        QVERIFY(f.messages.last().contains(folder));
+        QCOMPARE(namesIn(folder), QStringList({"P01.jpg", "P02.jpg"}));
+        QCOMPARE(TestPictures::readFile(one), second);
+        QCOMPARE(TestPictures::readFile(two), first);
     }
 
     void rotateTurnsThePreviewedRow()
