@@ -347,11 +347,17 @@ void RenamePics::okClicked()
                                   Messages::Icon::None)
                    == Messages::Answer::Ok;
         });
+    const QStringList paths = rowPaths();
+    const QString previewed = m_panel->previewPath();
     int failed = 0;
     for (int row = int(results.size()) - 1; row >= 0; --row) {
         const BatchRename::RowResult& result = results.at(row);
         switch (result.status) {
         case BatchRename::RowResult::Status::Renamed:
+            // The preview (and so a turn) stays with its picture.
+            if (!previewed.isEmpty() && QDir::cleanPath(paths.at(row)) == QDir::cleanPath(previewed)
+                && result.newPath != previewed)
+                m_panel->previewFile(result.newPath);
             PicNames->removeRow(row);
             break;
         case BatchRename::RowResult::Status::Failed:

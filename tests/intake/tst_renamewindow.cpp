@@ -256,6 +256,35 @@ private slots:
         QCOMPARE(TestPictures::readFile(two), first);
     }
 
+    void turnAfterARenameTurnsThePreviewedPicture()
+    {
+        // A is previewed as Pool-01.jpg; the batch swaps the names of A and B.
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString one = f.file(QStringLiteral("pics/Pool-01.jpg"), TestPictures::jpegBytes(TestPictures::quarters(64, 32)));
+        const QString two = f.file(QStringLiteral("pics/Pool-02.jpg"), TestPictures::jpegBytes(TestPictures::quarters(48, 32)));
+        const QByteArray bBytes = TestPictures::readFile(two);
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), QStringList({one, two}));
+        window.PicNames->setCurrentCell(0, 0);
+        window.previewActiveRow();
+        QTest::mouseClick(window.MoveDown, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral("Pool-"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 0);
+        QCOMPARE(TestPictures::readFile(one), bBytes);
+
+        QTest::mouseClick(window.RotateRight, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 0);
+        QCOMPARE(TestPictures::readFile(one), bBytes);       // B untouched
+        QCOMPARE(QImage(two).size(), QSize(32, 64));         // A turned
+        QTRY_COMPARE(window.panel().preview()->picture().size(), QSize(32, 64));
+    }
+
     void rotateTurnsThePreviewedRow()
     {
         CardFixture f;
