@@ -188,7 +188,13 @@ void RenamePics::finishInterruptedRenames(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    const QString message = RenameSteps::recoveryMessage(RenameSteps::recover(folder));
+    const RenameSteps::Recovery recovery = RenameSteps::recover(folder);
+    QHash<QString, QString> newPaths;
+    for (const RenameSteps::Move& move : recovery.renamed)
+        newPaths.insert(move.from, move.to);
+    if (!newPaths.isEmpty())
+        emit picturesRenamed(newPaths);
+    const QString message = RenameSteps::recoveryMessage(recovery);
     if (!message.isEmpty())
         m_messages.show(message, Messages::Icon::Information);
 }
@@ -349,6 +355,7 @@ void RenamePics::okClicked()
         });
     const QStringList paths = rowPaths();
     const QString previewed = m_panel->previewPath();
+    QHash<QString, QString> newPaths;
     int failed = 0;
     for (int row = int(results.size()) - 1; row >= 0; --row) {
         const BatchRename::RowResult& result = results.at(row);
@@ -358,6 +365,8 @@ void RenamePics::okClicked()
             if (!previewed.isEmpty() && QDir::cleanPath(paths.at(row)) == QDir::cleanPath(previewed)
                 && result.newPath != previewed)
                 m_panel->previewFile(result.newPath);
+            if (result.newPath != QDir::cleanPath(paths.at(row)))
+                newPaths.insert(QDir::cleanPath(paths.at(row)), result.newPath);
             PicNames->removeRow(row);
             break;
         case BatchRename::RowResult::Status::Failed:
@@ -369,6 +378,8 @@ void RenamePics::okClicked()
             break;
         }
     }
+    if (!newPaths.isEmpty())
+        emit picturesRenamed(newPaths);
     if (failed > 0)
         m_messages.show(tr("%n picture(s) could not be renamed. They keep their names and stay in the list "
                            "with the reason.",

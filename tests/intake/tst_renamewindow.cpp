@@ -1,6 +1,8 @@
 #include "CardFixture.h"
+#include "viewer/ViewerHarness.h"
 
 #include "intake/RenamePics.h"
+#include "viewer/ViewerMenus.h"
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/ImageView.h"
 
@@ -283,6 +285,50 @@ private slots:
         QCOMPARE(TestPictures::readFile(one), bBytes);       // B untouched
         QCOMPARE(QImage(two).size(), QSize(32, 64));         // A turned
         QTRY_COMPARE(window.panel().preview()->picture().size(), QSize(32, 64));
+    }
+
+    void mainListFollowsTheRenames()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        const QStringList pictures = h.makePictures(3);   // pic00.jpg, pic01.jpg, pic02.jpg
+        h.setList(pictures);
+        w.paging().Next();
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[1]));
+
+        // pic01.jpg and pic02.jpg swap names.
+        RenamePics window(*h.settings, h.paths, h.messages, &w);
+        connect(&window, &RenamePics::picturesRenamed, &w.menus(), &ViewerMenus::followRenames);
+        QVERIFY(window.panel().showFolder(h.dir.path()));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), pictures);
+        window.PicNames->setCurrentCell(0, 0);
+        QTest::mouseClick(window.RemoveSelected, Qt::LeftButton);
+        window.PicNames->setCurrentCell(0, 0);
+        QTest::mouseClick(window.MoveDown, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral("pic"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(h.messages.count(), 0);
+
+        // Each entry names its picture under the new name; so do the
+        // working copy and the status bar.
+        QCOMPARE(h.state.PictureList, QStringList({pictures[0], pictures[2], pictures[1]}));
+        QCOMPARE(w.context().editPath, pictures[2]);
+        QCOMPARE(h.panel(2), pictures[2]);
+        const QColor second = QColor::fromHsv(37, 200, 200);
+        QVERIFY(TestPictures::near(QImage(pictures[2]).pixel(300, 200), second.rgb(), 30));
+
+        // Paging onto them shows them, with no error.
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[1]));
+        w.paging().Previous();
+        QVERIFY(h.waitShown(pictures[2]));
+        QVERIFY(TestPictures::near(w.context().edit.Picture().pixel(300, 200), second.rgb(), 30));
+        QCOMPARE(h.messages.count(), 0);
+        QCOMPARE(h.panel(3), QStringLiteral("Ready"));
+        QVERIFY(!w.context().isBusyColour());
     }
 
     void rotateTurnsThePreviewedRow()
