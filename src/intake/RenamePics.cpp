@@ -173,8 +173,10 @@ void RenamePics::startUp()
     // A click on a type box applies its pattern list at once.
     connect(m_panel, &FileBrowserPanel::typeBoxClicked, this, &RenamePics::applyTypeBoxes);
     // A batch stopped half way (a crash, a power cut) is finished in the
-    // folder of the last batch at once, in any other when it is shown.
-    finishInterruptedRenames(startFolder);
+    // folder of the last batch as soon as the window runs (once whoever
+    // follows its renames is connected), in any other when it is shown.
+    QMetaObject::invokeMethod(
+        this, [this, startFolder] { finishInterruptedRenames(startFolder); }, Qt::QueuedConnection);
     connect(m_panel, &FileBrowserPanel::folderChanged, this,
             [this] { finishInterruptedRenames(m_panel->currentFolder()); });
     if (startFolder.size() > 2) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
@@ -246,11 +247,16 @@ private slots:
 
         f.settings->setText(QStringLiteral("RecentCWP"), lastFolder ? folder : QString());
         RenamePics window(*f.settings, f.paths, f.messages);
+        QSignalSpy renamed(&window, &RenamePics::picturesRenamed);
         if (!lastFolder) {
             QCOMPARE(f.messages.count(), 0);
             QVERIFY(window.panel().showFolder(folder));
         }
         QTRY_COMPARE(f.messages.count(), 1);
+        QCOMPARE(renamed.count(), 1);
+        const QHash<QString, QString> newPaths({{one, two}, {two, one}});
+        using NewPaths = QHash<QString, QString>;
+        QCOMPARE(renamed.first().first().value<NewPaths>(), newPaths);
         QVERIFY(f.messages.last().contains(QStringLiteral("interrupted")));
         QVERIFY(f.messages.last().contains(folder));
         QCOMPARE(namesIn(folder), QStringList({"P01.jpg", "P02.jpg"}));
