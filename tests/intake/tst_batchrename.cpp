@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "KilledBatchRename.h"
 #include "support/WriteProtection.h"
 
 #include "core/pictures/ImageEdit.h"
@@ -6,8 +7,6 @@
 #include "intake/RenameSteps.h"
 #include "support/ExifFixture.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 using BatchRename::RowResult;
@@ -191,8 +190,7 @@ private slots:
     {
         QFETCH(QStringList, files);
         QFETCH(QStringList, newNames);
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
+        if (KilledBatchRename::strace().isEmpty())
             QSKIP("strace is not installed");
         int kills = 0;
         for (int n = 1;; ++n) {
@@ -205,13 +203,9 @@ private slots:
                 paths << f.jpeg(QStringLiteral("pics/") + files.at(row), row + 1);
                 contents << TestPictures::readFile(paths.last());
             }
-            QProcess run;
-            run.start(strace, QStringList({"-f", "-o", "/dev/null", "-e",
-                                           QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(n),
-                                           QStringLiteral(BATCHRENAME_RUN), "P"})
-                                  + paths);
-            QVERIFY(run.waitForFinished(120000));
-            if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) {
+            const KilledBatchRename::Ending ending = KilledBatchRename::run(n, QStringLiteral("P"), paths);
+            QVERIFY(ending != KilledBatchRename::Ending::Failed);
+            if (ending == KilledBatchRename::Ending::Finished) {
                 QVERIFY2(kills >= files.size(), "a rename was never interrupted");
                 QCOMPARE(problemsIn(folder, contents, newNames, true), QString());
                 QVERIFY(!RenameSteps::recover(folder).interrupted);

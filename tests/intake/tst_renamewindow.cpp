@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "KilledBatchRename.h"
 #include "viewer/ViewerHarness.h"
 
 #include "intake/RenamePics.h"
@@ -10,10 +11,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
@@ -228,8 +227,7 @@ private slots:
     void interruptedBatchIsFinishedWhenTheWindowOpensThere()
     {
         QFETCH(bool, lastFolder);
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
+        if (KilledBatchRename::strace().isEmpty())
             QSKIP("strace is not installed");
         CardFixture f;
         const QString folder = f.folder(QStringLiteral("pics/2004"));
@@ -238,11 +236,7 @@ private slots:
         const QByteArray first = TestPictures::readFile(one);
         const QByteArray second = TestPictures::readFile(two);
         // Stopped at its second rename: the swap of the two names is half done.
-        QProcess run;
-        run.start(strace, {"-f", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:signal=KILL:when=2",
-                           QStringLiteral(BATCHRENAME_RUN), "P", two, one});
-        QVERIFY(run.waitForFinished(120000));
-        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(KilledBatchRename::run(2, QStringLiteral("P"), {two, one}), KilledBatchRename::Ending::Killed);
         QVERIFY(!namesIn(folder).contains(QStringLiteral("P02.jpg")));
 
         f.settings->setText(QStringLiteral("RecentCWP"), lastFolder ? folder : QString());
