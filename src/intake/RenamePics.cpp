@@ -362,15 +362,17 @@ void RenamePics::okClicked()
     for (int row = int(results.size()) - 1; row >= 0; --row) {
         const BatchRename::RowResult& result = results.at(row);
         switch (result.status) {
-        case BatchRename::RowResult::Status::Renamed:
-            // The preview (and so a turn) stays with its picture.
-            if (!previewed.isEmpty() && QDir::cleanPath(paths.at(row)) == QDir::cleanPath(previewed)
-                && result.newPath != previewed)
-                m_panel->previewFile(result.newPath);
-            if (result.newPath != QDir::cleanPath(paths.at(row)))
-                newPaths.insert(QDir::cleanPath(paths.at(row)), result.newPath);
+        case BatchRename::RowResult::Status::Renamed: {
+            const QString oldPath = QDir::cleanPath(paths.at(row));
+            if (result.newPath != oldPath) {
+                newPaths.insert(oldPath, result.newPath);
+                // The preview (and so a turn) stays with its picture.
+                if (!previewed.isEmpty() && QDir::cleanPath(previewed) == oldPath)
+                    m_panel->previewFile(result.newPath);
+            }
             PicNames->removeRow(row);
             break;
+        }
         case BatchRename::RowResult::Status::Failed:
             PicNames->item(row, 1)->setText(result.error);
             ++failed;
