@@ -68,7 +68,12 @@ int main(int argc, char* argv[])
                           modal<FrmEmail>(state, settings, paths, messages, passwords));
     menus.setWindowRunner(ViewerMenus::Window::WebPage, modal<CreateWebPage>(state, settings, paths, messages));
     menus.setWindowRunner(ViewerMenus::Window::Transfer, modal<frmTransferPics>(state, settings, messages));
-    menus.setWindowRunner(ViewerMenus::Window::RenamePictures, modal<RenamePics>(settings, paths, messages));
+    // The picture list follows the names a batch rename gives.
+    menus.setWindowRunner(ViewerMenus::Window::RenamePictures, [&](QWidget* mainWindow) {
+        RenamePics window(settings, paths, messages, mainWindow);
+        QObject::connect(&window, &RenamePics::picturesRenamed, &menus, &ViewerMenus::followRenames);
+        window.exec();
+    });
 
     // The scan window stays open beside the main window; a second opening
     // brings it to the front. Its pages are shown in the main view.

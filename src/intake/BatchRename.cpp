@@ -2,13 +2,12 @@
 
 #include "core/pictures/ImageEdit.h"
 #include "core/pictures/PictureSaver.h"
-#include "intake/CardFileCopy.h"
+#include "intake/RenameSteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -31,13 +30,6 @@ bool exists(const QString& path)
 QString folderOf(const QString& path)
 {
     return QFileInfo(path).path();
-}
-
-QString temporaryNameFor(const QString& path, int row)
-{
-    return folderOf(path) + QStringLiteral("/.renaming-%1-%2")
-                                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
-                                .arg(row);
 }
 
 } // namespace
@@ -84,6 +76,8 @@ QString baseNameProblem(const QString& base)
 {
     if (base.contains(QLatin1Char('/')) || base.contains(QChar(0)))
         return tr("The name '%1' cannot be given to pictures: a file name cannot hold a '/'.").arg(base);
+    if (base.startsWith(QLatin1Char('.')))
+        return tr("The name '%1' cannot be given to pictures: names starting with '.' are hidden.").arg(base);
     if (QFile::encodeName(base).size() + 16 > kMaxNameBytes)
         return tr("The name '%1' is too long for a file name.").arg(base);
     return {};
@@ -138,45 +132,26 @@ QList<RowResult> rename(const QStringList& paths, const QString& base, const Cla
         targets[i] = target;
     }
 
-    // First every file to a temporary name, then to its new one.
-    QList<QString> temporary(n);
+    // Files already named as wanted stay; the others are renamed together,
+    // so that one may take the name another gives up.
+    QList<RenameSteps::Move> moves;
+    QList<int> movedRows;
     for (int i = 0; i < n; ++i) {
         if (targets.at(i).isEmpty())
             continue;
         const QString path = QDir::cleanPath(paths.at(i));
         if (targets.at(i) == path) {
             results[i] = {RowResult::Status::Renamed, path, {}};
-            targets[i].clear();
             continue;
         }
-        const QString parked = temporaryNameFor(path, i);
-        QString error;
-        if (renameWithoutReplacing(QFile::encodeName(path), QFile::encodeName(parked), &error)
-            != NoReplaceRename::Yes) {
-            results[i] = {RowResult::Status::Failed, {}, error.isEmpty() ? tr("the file cannot be renamed") : error};
-            targets[i].clear();
-            continue;
-        }
-        temporary[i] = parked;
+        moves.append({path, targets.at(i)});
+        movedRows.append(i);
     }
-    for (int i = 0; i < n; ++i) {
-        if (targets.at(i).isEmpty())
-            continue;
-        const QString path = QDir::cleanPath(paths.at(i));
-        QString error;
-        const NoReplaceRename placed =
-            renameWithoutReplacing(QFile::encodeName(temporary.at(i)), QFile::encodeName(targets.at(i)), &error);
-        if (placed == NoReplaceRename::Yes) {
-            results[i] = {RowResult::Status::Renamed, targets.at(i), {}};
-            continue;
-        }
-        if (placed == NoReplaceRename::Exists)
-            error = tr("%1 exists already").arg(QDir::toNativeSeparators(targets.at(i)));
-        QString backError;
-        if (renameWithoutReplacing(QFile::encodeName(temporary.at(i)), QFile::encodeName(path), &backError)
-            != NoReplaceRename::Yes)
-            error += tr("; the file is now named %1").arg(QDir::toNativeSeparators(temporary.at(i)));
-        results[i] = {RowResult::Status::Failed, {}, error};
+    const QList<RenameSteps::Outcome> outcomes = RenameSteps::run(moves);
+    for (int k = 0; k < outcomes.size(); ++k) {
+        const RenameSteps::Outcome& outcome = outcomes.at(k);
+        results[movedRows.at(k)] = outcome.renamed ? RowResult{RowResult::Status::Renamed, outcome.path, {}}
+                                                   : RowResult{RowResult::Status::Failed, {}, outcome.error};
     }
     return results;
 }

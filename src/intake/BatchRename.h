@@ -28,7 +28,8 @@ QString extensionOf(const QString& fileName);
 // folder/base + number (at least two digits) + "." + extension (no dot
 // without an extension).
 QString targetPath(const QString& folder, const QString& base, int number, const QString& extension);
-// Empty when the base can start file names, else the message that says why not.
+// Empty when the base can start file names of visible pictures, else the
+// message that says why not.
 QString baseNameProblem(const QString& base);
 QString clashQuestion(const QString& target);
 
@@ -52,9 +53,10 @@ using ClashQuestion = std::function<bool(const QString& target)>;
 // renamed in this batch is asked about once: OK moves the numbering on until
 // the name is free, for this row and all that follow; Cancel ends the batch
 // there, the rows before it still renamed. Names taken by files of the batch
-// are free: all of them first move to temporary names, then to their new
-// names, so a batch may give one file the name of another. No file is ever
-// replaced: a rename that fails puts the file back under its old name.
+// are free, so a batch may give one file the name of another; the renames
+// run through RenameSteps, which a stop at any point cannot make lose a
+// picture or its name. No file is ever replaced: a rename that fails leaves
+// the file under its old name.
 QList<RowResult> rename(const QStringList& paths, const QString& base, const ClashQuestion& askClash);
 
 // Turns the picture file by a quarter turn (negative: to the left) and saves

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "intake/BatchRename.h"
+#include "intake/RenameSteps.h"
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
@@ -171,11 +172,33 @@ void RenamePics::startUp()
     m_panel->setFileExts(BatchRename::openingPatternList(jpg, gif));
     // A click on a type box applies its pattern list at once.
     connect(m_panel, &FileBrowserPanel::typeBoxClicked, this, &RenamePics::applyTypeBoxes);
+    // A batch stopped half way (a crash, a power cut) is finished in the
+    // folder of the last batch as soon as the window runs (once whoever
+    // follows its renames is connected), in any other when it is shown.
+    QMetaObject::invokeMethod(
+        this, [this, startFolder] { finishInterruptedRenames(startFolder); }, Qt::QueuedConnection);
+    connect(m_panel, &FileBrowserPanel::folderChanged, this,
+            [this] { finishInterruptedRenames(m_panel->currentFolder()); });
     if (startFolder.size() > 2) {
         const QString parent = parentOf(startFolder);
         if (!parent.isEmpty())
             m_panel->showFolder(parent);
     }
+}
+
+void RenamePics::finishInterruptedRenames(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const RenameSteps::Recovery recovery = RenameSteps::recover(folder);
+    QHash<QString, QString> newPaths;
+    for (const RenameSteps::Move& move : recovery.renamed)
+        newPaths.insert(move.from, move.to);
+    if (!newPaths.isEmpty())
+        emit picturesRenamed(newPaths);
+    const QString message = RenameSteps::recoveryMessage(recovery);
+    if (!message.isEmpty())
+        m_messages.show(message, Messages::Icon::Information);
 }
 
 void RenamePics::applyTypeBoxes()
@@ -332,13 +355,24 @@ void RenamePics::okClicked()
                                   Messages::Icon::None)
                    == Messages::Answer::Ok;
         });
+    const QStringList paths = rowPaths();
+    const QString previewed = m_panel->previewPath();
+    QHash<QString, QString> newPaths;
     int failed = 0;
     for (int row = int(results.size()) - 1; row >= 0; --row) {
         const BatchRename::RowResult& result = results.at(row);
         switch (result.status) {
-        case BatchRename::RowResult::Status::Renamed:
+        case BatchRename::RowResult::Status::Renamed: {
+            const QString oldPath = QDir::cleanPath(paths.at(row));
+            if (result.newPath != oldPath) {
+                newPaths.insert(oldPath, result.newPath);
+                // The preview (and so a turn) stays with its picture.
+                if (!previewed.isEmpty() && QDir::cleanPath(previewed) == oldPath)
+                    m_panel->previewFile(result.newPath);
+            }
             PicNames->removeRow(row);
             break;
+        }
         case BatchRename::RowResult::Status::Failed:
             PicNames->item(row, 1)->setText(result.error);
             ++failed;
@@ -348,6 +382,8 @@ void RenamePics::okClicked()
             break;
         }
     }
+    if (!newPaths.isEmpty())
+        emit picturesRenamed(newPaths);
     if (failed > 0)
         m_messages.show(tr("%n picture(s) could not be renamed. They keep their names and stay in the list "
                            "with the reason.",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 class AppPaths;
@@ -19,7 +20,8 @@ class SettingsStore;
 //
 // OK renames the listed files in row order to base + row number + their own
 // extension; renamed rows leave the list, rows that could not be renamed
-// stay with the reason, and the window stays open for the next batch. The
+// stay with the reason, and the window stays open for the next batch. Every
+// batch reports its new names (picturesRenamed), for lists that hold them. The
 // two type boxes, the folder and the folder's parent (RecentCWP, where the
 // window opens next time) are stored at every OK.
 class RenamePics : public QDialog {
@@ -61,6 +63,11 @@ public:
     QPushButton* OK = nullptr;
     QPushButton* Cancel = nullptr;
 
+signals:
+    // Files got new names (old full path to new one), by a batch or by the
+    // finishing of an interrupted one.
+    void picturesRenamed(const QHash<QString, QString>& newPaths);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +77,8 @@ private:
     void appendRow(const QString& path);
     void exchangeRows(int row, int other);
     void applyTypeBoxes();
+    // Finishes a batch that was interrupted in the folder, and says so.
+    void finishInterruptedRenames(const QString& folder);
     void turn(int quarterTurns);
 
     SettingsStore& m_settings;

@@ -10,6 +10,7 @@
 #include "widgets/HelpWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -132,4 +133,32 @@ void ViewerMenus::afterTransferButton()
     if (state.PictureCount <= 0)
         return;
     SaveLastPictures(state.PictureList.mid(0, state.PictureCount), m_context.paths, m_context.messages);
+}
+
+void ViewerMenus::followRenames(const QHash<QString, QString>& newPaths)
+{
+    if (newPaths.isEmpty())
+        return;
+    AppState& state = m_context.state;
+    // Pictures decoded under either name are read again.
+    m_paging.forget(newPaths.keys() + newPaths.values());
+    bool listChanged = false;
+    for (QString& entry : state.PictureList) {
+        const auto renamed = newPaths.constFind(QDir::cleanPath(entry));
+        if (renamed == newPaths.cend())
+            continue;
+        entry = *renamed;
+        listChanged = true;
+    }
+    const auto edited = newPaths.constFind(m_context.editPath);
+    if (edited != newPaths.cend()) {
+        // A rename keeps the file's identity: the working copy stays its
+        // copy when the file is as it was read.
+        m_context.followFile(m_context.editPath, *edited, FileIdentity::of(*edited));
+    }
+    const auto shown = newPaths.constFind(m_context.panel(2));
+    if (shown != newPaths.cend())
+        m_context.setPanel(2, *shown);
+    if (listChanged)
+        m_context.listReplaced();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -63,6 +65,11 @@ public:
     // After the transfer window opened by the button: afterTransfer, then
     // with pictures the last pictures are saved and the thumbnails refilled.
     void afterTransferButton();
+
+    // Files of the picture list got new names (old path to new, all at
+    // once, as a batch rename gives them): the list, the shown picture and
+    // its working copy follow them.
+    void followRenames(const QHash<QString, QString>& newPaths);
 
 private:
     // Runs the window's runner; false when the window has none yet.

@@ -195,11 +195,15 @@ void ViewerPaging::onLoaded(quint64, const QString& path, const QImage& picture,
 
 void ViewerPaging::onFailed(quint64, const QString& path, const QString& error)
 {
-    // The views keep what they showed; "Loading Picture" and the busy
-    // colours stay until a later load succeeds.
+    // The views keep what they showed; the window is ready again for the
+    // next command, as after any other error.
     m_waiting = false;
     if (m_pendingTarget == Target::MainView && !m_shownForRequest)
         m_context.viewShowsCurrent = false;
+    if (!m_pendingQuiet) {
+        m_context.setPanel(3, QStringLiteral("Ready"));
+        m_context.setBusy(false);
+    }
     m_context.messages.show(LoadErrorText(path, error));
 }
 

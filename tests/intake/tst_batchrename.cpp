@@ -1,8 +1,10 @@
 #include "CardFixture.h"
+#include "KilledBatchRename.h"
 #include "support/WriteProtection.h"
 
 #include "core/pictures/ImageEdit.h"
 #include "intake/BatchRename.h"
+#include "intake/RenameSteps.h"
 #include "support/ExifFixture.h"
 
 #include <QTest>
@@ -14,6 +16,33 @@ namespace {
 QStringList namesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Empty when every picture of the batch (told apart by its bytes) is in
+// the folder once, whole, under a visible name with its extension: with
+// `done`, under its new name, and nothing else is left in the folder.
+QString problemsIn(const QString& folder, const QList<QByteArray>& contents, const QStringList& newNames, bool done)
+{
+    QStringList problems;
+    QList<int> found(contents.size(), 0);
+    for (const QString& name : namesIn(folder)) {
+        if (!done && name.startsWith(QLatin1String(".lumivo-rename-")))
+            continue;  // the journal, until the renames are finished
+        const qsizetype row = contents.indexOf(TestPictures::readFile(folder + QLatin1Char('/') + name));
+        if (row < 0)
+            problems << name + QStringLiteral(": not one of the pictures (cut short?)");
+        else if (name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".jpg")))
+            problems << name + QStringLiteral(": hidden, or without its extension");
+        else if (done && name != newNames.at(row))
+            problems << name + QStringLiteral(": should be ") + newNames.at(row);
+        if (row >= 0)
+            ++found[row];
+    }
+    for (int row = 0; row < found.size(); ++row) {
+        if (found.at(row) != 1)
+            problems << QStringLiteral("picture of row %1 found %2 times").arg(row + 1).arg(found.at(row));
+    }
+    return problems.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -142,6 +171,57 @@ private slots:
         QCOMPARE(TestPictures::readFile(f.path(QStringLiteral("pics/P-02.jpg"))), QByteArray("taken"));
     }
 
+    void killedAtAnyRenameLosesNoPictureNorName_data()
+    {
+        QTest::addColumn<QStringList>("files");     // in row order
+        QTest::addColumn<QStringList>("newNames");  // with base "P"
+        QTest::newRow("two swap names")
+            << QStringList({"P02.jpg", "P01.jpg"}) << QStringList({"P01.jpg", "P02.jpg"});
+        QTest::newRow("cycle of three and a new name")
+            << QStringList({"P02.jpg", "P03.jpg", "P01.jpg", "new.jpg"})
+            << QStringList({"P01.jpg", "P02.jpg", "P03.jpg", "P04.jpg"});
+        QTest::newRow("chain")
+            << QStringList({"x.jpg", "P01.jpg", "P02.jpg"}) << QStringList({"P01.jpg", "P02.jpg", "P03.jpg"});
+        QTest::newRow("no shared names")
+            << QStringList({"c.jpg", "a.jpg", "b.jpg"}) << QStringList({"P01.jpg", "P02.jpg", "P03.jpg"});
+    }
+
+    void killedAtAnyRenameLosesNoPictureNorName()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, newNames);
+        if (KilledBatchRename::strace().isEmpty())
+            QSKIP("strace is not installed");
+        int kills = 0;
+        for (int n = 1;; ++n) {
+            QVERIFY2(n < 100, "the batch never finished");
+            CardFixture f;
+            const QString folder = f.folder(QStringLiteral("pics"));
+            QStringList paths;
+            QList<QByteArray> contents;
+            for (int row = 0; row < files.size(); ++row) {
+                paths << f.jpeg(QStringLiteral("pics/") + files.at(row), row + 1);
+                contents << TestPictures::readFile(paths.last());
+            }
+            const KilledBatchRename::Ending ending = KilledBatchRename::run(n, QStringLiteral("P"), paths);
+            QVERIFY(ending != KilledBatchRename::Ending::Failed);
+            if (ending == KilledBatchRename::Ending::Finished) {
+                QVERIFY2(kills >= files.size(), "a rename was never interrupted");
+                QCOMPARE(problemsIn(folder, contents, newNames, true), QString());
+                QVERIFY(!RenameSteps::recover(folder).interrupted);
+                break;
+            }
+            ++kills;
+            QCOMPARE(problemsIn(folder, contents, newNames, false), QString());
+            const RenameSteps::Recovery recovery = RenameSteps::recover(folder);
+            QVERIFY(recovery.interrupted);
+            QVERIFY(recovery.problems.isEmpty());
+            QCOMPARE(recovery.renamed.size(), files.size());
+            QVERIFY(RenameSteps::recoveryMessage(recovery).contains(QStringLiteral("interrupted")));
+            QCOMPARE(problemsIn(folder, contents, newNames, true), QString());
+        }
+    }
+
     void hundredthRowHasThreeDigits()
     {
         CardFixture f;
@@ -191,6 +271,9 @@ private slots:
         QTest::newRow("separator") << "../up" << true;
         QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << true;
         QTest::newRow("too long") << QString(250, QLatin1Char('x')) << true;
+        QTest::newRow("hidden") << ".Pool-" << true;
+        QTest::newRow("dot") << "." << true;
+        QTest::newRow("dot inside") << "Pool.2004-" << false;
     }
 
     void baseNamesThatCannotBeFileNames()

@@ -1,6 +1,9 @@
 #include "CardFixture.h"
+#include "KilledBatchRename.h"
+#include "viewer/ViewerHarness.h"
 
 #include "intake/RenamePics.h"
+#include "viewer/ViewerMenus.h"
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/ImageView.h"
 
@@ -9,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -194,6 +198,137 @@ private slots:
         QCOMPARE(window.PicNames->rowCount(), 0);
         QTest::mouseClick(window.RemoveSelected, Qt::LeftButton);
         QCOMPARE(window.PicNames->rowCount(), 0);
+    }
+
+    void hiddenBaseNameIsRefused()
+    {
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        f.jpeg(QStringLiteral("pics/a.jpg"));
+        RenamePics window(*f.settings, f.paths, f.messages);
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral(".Pool-"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 1);
+        QVERIFY(f.messages.last().contains(QStringLiteral("hidden")));
+        QCOMPARE(namesIn(folder), QStringList({"a.jpg"}));
+        QCOMPARE(window.PicNames->rowCount(), 1);
+    }
+
+    void interruptedBatchIsFinishedWhenTheWindowOpensThere_data()
+    {
+        QTest::addColumn<bool>("lastFolder");  // else the user walks into it
+        QTest::newRow("folder of the last batch") << true;
+        QTest::newRow("folder walked into") << false;
+    }
+
+    void interruptedBatchIsFinishedWhenTheWindowOpensThere()
+    {
+        QFETCH(bool, lastFolder);
+        if (KilledBatchRename::strace().isEmpty())
+            QSKIP("strace is not installed");
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics/2004"));
+        const QString one = f.jpeg(QStringLiteral("pics/2004/P01.jpg"), 1);
+        const QString two = f.jpeg(QStringLiteral("pics/2004/P02.jpg"), 2);
+        const QByteArray first = TestPictures::readFile(one);
+        const QByteArray second = TestPictures::readFile(two);
+        // Stopped at its second rename: the swap of the two names is half done.
+        QCOMPARE(KilledBatchRename::run(2, QStringLiteral("P"), {two, one}), KilledBatchRename::Ending::Killed);
+        QVERIFY(!namesIn(folder).contains(QStringLiteral("P02.jpg")));
+
+        f.settings->setText(QStringLiteral("RecentCWP"), lastFolder ? folder : QString());
+        RenamePics window(*f.settings, f.paths, f.messages);
+        QSignalSpy renamed(&window, &RenamePics::picturesRenamed);
+        if (!lastFolder) {
+            QCOMPARE(f.messages.count(), 0);
+            QVERIFY(window.panel().showFolder(folder));
+        }
+        QTRY_COMPARE(f.messages.count(), 1);
+        QCOMPARE(renamed.count(), 1);
+        const QHash<QString, QString> newPaths({{one, two}, {two, one}});
+        using NewPaths = QHash<QString, QString>;
+        QCOMPARE(renamed.first().first().value<NewPaths>(), newPaths);
+        QVERIFY(f.messages.last().contains(QStringLiteral("interrupted")));
+        QVERIFY(f.messages.last().contains(folder));
+        QCOMPARE(namesIn(folder), QStringList({"P01.jpg", "P02.jpg"}));
+        QCOMPARE(TestPictures::readFile(one), second);
+        QCOMPARE(TestPictures::readFile(two), first);
+    }
+
+    void turnAfterARenameTurnsThePreviewedPicture()
+    {
+        // A is previewed as Pool-01.jpg; the batch swaps the names of A and B.
+        CardFixture f;
+        const QString folder = f.folder(QStringLiteral("pics"));
+        const QString one = f.file(QStringLiteral("pics/Pool-01.jpg"), TestPictures::jpegBytes(TestPictures::quarters(64, 32)));
+        const QString two = f.file(QStringLiteral("pics/Pool-02.jpg"), TestPictures::jpegBytes(TestPictures::quarters(48, 32)));
+        const QByteArray bBytes = TestPictures::readFile(two);
+        RenamePics window(*f.settings, f.paths, f.messages);
+        window.show();
+        QVERIFY(window.panel().showFolder(folder));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), QStringList({one, two}));
+        window.PicNames->setCurrentCell(0, 0);
+        window.previewActiveRow();
+        QTest::mouseClick(window.MoveDown, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral("Pool-"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 0);
+        QCOMPARE(TestPictures::readFile(one), bBytes);
+
+        QTest::mouseClick(window.RotateRight, Qt::LeftButton);
+        QCOMPARE(f.messages.count(), 0);
+        QCOMPARE(TestPictures::readFile(one), bBytes);       // B untouched
+        QCOMPARE(QImage(two).size(), QSize(32, 64));         // A turned
+        QTRY_COMPARE(window.panel().preview()->picture().size(), QSize(32, 64));
+    }
+
+    void mainListFollowsTheRenames()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        const QStringList pictures = h.makePictures(3);   // pic00.jpg, pic01.jpg, pic02.jpg
+        h.setList(pictures);
+        w.paging().Next();
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[1]));
+
+        // pic01.jpg and pic02.jpg swap names.
+        RenamePics window(*h.settings, h.paths, h.messages, &w);
+        connect(&window, &RenamePics::picturesRenamed, &w.menus(), &ViewerMenus::followRenames);
+        QVERIFY(window.panel().showFolder(h.dir.path()));
+        window.panel().setFileExts(QStringLiteral("*.jpg"));
+        QTest::mouseClick(window.AddAll, Qt::LeftButton);
+        QCOMPARE(window.rowPaths(), pictures);
+        window.PicNames->setCurrentCell(0, 0);
+        QTest::mouseClick(window.RemoveSelected, Qt::LeftButton);
+        window.PicNames->setCurrentCell(0, 0);
+        QTest::mouseClick(window.MoveDown, Qt::LeftButton);
+        window.BaseName->setText(QStringLiteral("pic"));
+        QTest::mouseClick(window.OK, Qt::LeftButton);
+        QCOMPARE(h.messages.count(), 0);
+
+        // Each entry names its picture under the new name; so do the
+        // working copy and the status bar.
+        QCOMPARE(h.state.PictureList, QStringList({pictures[0], pictures[2], pictures[1]}));
+        QCOMPARE(w.context().editPath, pictures[2]);
+        QCOMPARE(h.panel(2), pictures[2]);
+        const QColor second = QColor::fromHsv(37, 200, 200);
+        QVERIFY(TestPictures::near(QImage(pictures[2]).pixel(300, 200), second.rgb(), 30));
+
+        // Paging onto them shows them, with no error.
+        w.paging().Next();
+        QVERIFY(h.waitShown(pictures[1]));
+        w.paging().Previous();
+        QVERIFY(h.waitShown(pictures[2]));
+        QVERIFY(TestPictures::near(w.context().edit.Picture().pixel(300, 200), second.rgb(), 30));
+        QCOMPARE(h.messages.count(), 0);
+        QCOMPARE(h.panel(3), QStringLiteral("Ready"));
+        QVERIFY(!w.context().isBusyColour());
     }
 
     void rotateTurnsThePreviewedRow()

@@ -123,8 +123,9 @@ private slots:
                                              + QStringLiteral("'\r\n")));
         QVERIFY2(h.messages.last().contains(reason), qPrintable(h.messages.last()));
         QCOMPARE(h.messages.count(), 1);
-        QCOMPARE(h.panel(3), QStringLiteral("Loading Picture"));
-        QVERIFY(w.context().isBusyColour());
+        // The window is idle again.
+        QCOMPARE(h.panel(3), QStringLiteral("Ready"));
+        QVERIFY(!w.context().isBusyColour());
         QCOMPARE(w.context().editPath, pictures[0]);   // the old picture stays
         QCOMPARE(h.state.CurrentPicture, 1);
         w.paging().Next();                               // steps on from the failed entry
