@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "mail/FormattingBar.h"
-#include "mail/MailAddress.h"
 #include "mail/MailComposer.h"
 #include "mail/MailDelivery.h"
 #include "mail/MailHtml.h"
@@ -359,15 +358,12 @@ QString FrmEmail::logoPath() const
 
 bool FrmEmail::draftFor(const QString& sender, const QString& bcc, MailDraft& draft)
 {
-    const QString problem = MailWindowRules::checkRecipients(txtTO->text(), txtCC->text(), bcc);
+    // The sender first: with "send it to me" it is also among the blind copies.
+    QString problem = MailWindowRules::checkSender(sender);
+    if (problem.isEmpty())
+        problem = MailWindowRules::checkRecipients(txtTO->text(), txtCC->text(), bcc);
     if (!problem.isEmpty()) {
         m_messages.show(problem, Messages::Icon::Warning);
-        return false;
-    }
-    const QList<MailAddress> senders = MailAddress::parseList(sender);
-    if (senders.size() != 1 || !senders.first().isValid()) {
-        m_messages.show(QStringLiteral("\"%1\" holds no e-mail address to send from. Please choose or type the "
-                                       "sender in the From box.").arg(sender), Messages::Icon::Warning);
         return false;
     }
     draft.sender = sender;

@@ -40,8 +40,12 @@ QString captionText(const QString& editorText);
 // The caption HTML as the editor loads it.
 QString captionDocument(const QString& captionHtml);
 
-// Empty when the mail can go: a To address, every address well formed;
-// else the message for the user.
+// Empty when the sender text is one well-formed address on one line; else
+// the message for the user.
+QString checkSender(const QString& sender);
+// Empty when the mail can go: no line break in any box, a To address, every
+// entry well formed; else the message for the user, naming the text that is
+// not an address (so that no recipient typed is left out unnoticed).
 QString checkRecipients(const QString& to, const QString& cc, const QString& bcc);
 // The envelope: every To, CC and BCC address, each once.
 QList<QByteArray> envelopeRecipients(const QString& to, const QString& cc, const QString& bcc);

@@ -66,6 +66,8 @@ private slots:
     void badInputIsRefusedBeforeSending_data();
     void badInputIsRefusedBeforeSending();
     void largeAttachmentRefusedByServer();
+    void typedRecipientsAreSentToOrRefused_data();
+    void typedRecipientsAreSentToOrRefused();
 
     void addressBookFillsTheField();
     void captionsEditedAndKeptByPicture();
@@ -416,6 +418,74 @@ void TestMailWindow::largeAttachmentRefusedByServer()
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(column(*w, 0), QStringList{big});
     QCOMPARE(m_server.received(), before);
+}
+
+void TestMailWindow::typedRecipientsAreSentToOrRefused_data()
+{
+    QTest::addColumn<QString>("box");           // To, CC, BCC or the sender's name
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");       // empty: sent
+    QTest::addColumn<QStringList>("recipients");
+    QTest::newRow("two in To") << QStringLiteral("To") << QStringLiteral("Bob <bob@example.org>, carol@example.org")
+                               << QString() << QStringList{QStringLiteral("bob@example.org"), QStringLiteral("carol@example.org")};
+    QTest::newRow("no comma between") << QStringLiteral("To") << QStringLiteral("Bob <bob@example.org> carol@example.org")
+                                      << QStringLiteral("\"Bob <bob@example.org> carol@example.org\" is not an e-mail address. "
+                                                        "Please correct it and send again.")
+                                      << QStringList{};
+    QTest::newRow("line break and a command") << QStringLiteral("To")
+                                              << QStringLiteral("bob@example.org\r\nRCPT TO:<spy@evil.example>")
+                                              << QStringLiteral("The To box holds a line break. Please write it on one line "
+                                                                "and send again.")
+                                              << QStringList{};
+    QTest::newRow("line break in CC") << QStringLiteral("CC") << QStringLiteral("cc@example.org\nspy@evil.example")
+                                      << QStringLiteral("The CC box holds a line break. Please write it on one line and "
+                                                        "send again.")
+                                      << QStringList{};
+    QTest::newRow("line break in a BCC name") << QStringLiteral("BCC")
+                                              << QStringLiteral("\"Eve\r\nBcc: spy@evil.example\" <eve@example.org>")
+                                              << QStringLiteral("The BCC box holds a line break. Please write it on one line "
+                                                                "and send again.")
+                                              << QStringList{};
+    QTest::newRow("line break in the sender's name") << QStringLiteral("name") << QStringLiteral("Me\r\nBcc: evil1@x.com")
+                                                     << QStringLiteral("The From box holds a line break. Please write it on "
+                                                                       "one line and send again.")
+                                                     << QStringList{};
+}
+
+void TestMailWindow::typedRecipientsAreSentToOrRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QStringList, recipients);
+    MailWindowHarness h;
+    h.useServer(m_server);
+    if (box == QLatin1String("name"))
+        h.settings->setText(QStringLiteral("EmailName"), text);
+    for (const bool inlineSend : {true, false}) {
+        h.messages.clear();
+        auto w = h.window();
+        w->txtTO->setText(QStringLiteral("ann@example.org"));
+        QLineEdit* field = box == QLatin1String("To") ? w->txtTO : box == QLatin1String("CC") ? w->txtCC
+                         : box == QLatin1String("BCC") ? w->txtBCC : nullptr;
+        if (field) {
+            field->setText(text);
+            QCOMPARE(field->text(), text);
+        } else {
+            QVERIFY(w->txtFrom->currentText().contains(text));
+        }
+        const int before = m_server.received();
+        inlineSend ? w->SendInLineClicked() : w->SendMailClicked();
+        if (message.isEmpty()) {
+            QCOMPARE(h.messages.texts(), QStringList{QLatin1String(MailDelivery::kSentMessage)});
+            QCOMPARE(m_server.received(), before + 1);
+            QCOMPARE(m_server.recipients(before), recipients);
+        } else {
+            QCOMPARE(h.messages.texts(), QStringList{message});
+            QCOMPARE(m_server.received(), before);
+            QCOMPARE(w->result(), int(QDialog::Rejected));
+        }
+    }
 }
 
 void TestMailWindow::addressBookFillsTheField()
