@@ -127,17 +127,7 @@ QByteArray MailAddress::headerForm() const
     cleanAddress.remove(QLatin1Char('\n'));
     if (name.isEmpty())
         return cleanAddress.toUtf8();
-    bool ascii = true;
-    for (const QChar c : name)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (!ascii)
-        return MimeEncoding::headerText(name) + " <" + cleanAddress.toUtf8() + '>';
-    QString quoted = name;
-    quoted.remove(QLatin1Char('\r'));
-    quoted.remove(QLatin1Char('\n'));
-    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
-    return '"' + quoted.toLatin1() + "\" <" + cleanAddress.toUtf8() + '>';
+    return MimeEncoding::phrase(name) + " <" + cleanAddress.toUtf8() + '>';
 }
 
 bool MailAddress::isValid() const

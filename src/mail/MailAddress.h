@@ -26,7 +26,8 @@ struct MailAddress {
     // else the name (quoted when it holds a special such as a comma or a
     // quote) and " <address>".
     QString entry() const;
-    // The header form: RFC 2047 for a name outside ASCII.
+    // The header form: the name as MimeEncoding::phrase writes it, then
+    // " <address>".
     QByteArray headerForm() const;
     // A plausible address: something before and after one "@", no blanks,
     // no angle brackets, no line breaks.

@@ -8,7 +8,7 @@ namespace {
 
 QString identity(const QString& address, const QString& name)
 {
-    return name.isEmpty() ? address : name + QStringLiteral(" <") + address + QLatin1Char('>');
+    return MailAddress{name, address}.entry();
 }
 
 bool hasLineBreak(const QString& text)

@@ -17,8 +17,9 @@ inline constexpr const char* kDefaultSubject = "Pictures from Lumivo User";
 inline constexpr const char* kEmptyToMessage =
     "Please enter at least one address in the To field (or pick one with the TO button).";
 
-// The sender combo's entries: "Name <address>" or the address alone for the
-// first (even when empty); the alternative only when it has an address or a name.
+// The sender combo's entries: "Name <address>" (the name quoted when it
+// holds a special) or the address alone for the first (even when empty);
+// the alternative only when it has an address or a name.
 QStringList senderChoices(const QString& emailFrom, const QString& emailName, const QString& altFrom,
                           const QString& altName);
 // The typed subject, or the default one.

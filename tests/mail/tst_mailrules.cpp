@@ -32,6 +32,8 @@ void TestMailRules::senderChoices_data()
     QTest::newRow("addresses alone") << QStringList{"a@x.org", "", "b@x.org", ""} << QStringList{"a@x.org", "b@x.org"};
     QTest::newRow("nothing set") << QStringList{"", "", "", ""} << QStringList{""};
     QTest::newRow("alternative name only") << QStringList{"a@x.org", "", "", "Bob"} << QStringList{"a@x.org", "Bob <>"};
+    QTest::newRow("names with specials") << QStringList{"a@x.org", "Doe, Ann", "b@x.org", "Bob \"B\""}
+                                         << QStringList{"\"Doe, Ann\" <a@x.org>", "\"Bob \\\"B\\\"\" <b@x.org>"};
 }
 
 void TestMailRules::senderChoices()

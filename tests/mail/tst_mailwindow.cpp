@@ -450,6 +450,8 @@ void TestMailWindow::typedRecipientsAreSentToOrRefused_data()
                                                      << QStringLiteral("The From box holds a line break. Please write it on "
                                                                        "one line and send again.")
                                                      << QStringList{};
+    QTest::newRow("sender's name with a comma") << QStringLiteral("name") << QStringLiteral("Doe, Zoë") << QString()
+                                                << QStringList{QStringLiteral("ann@example.org")};
 }
 
 void TestMailWindow::typedRecipientsAreSentToOrRefused()
@@ -480,6 +482,9 @@ void TestMailWindow::typedRecipientsAreSentToOrRefused()
             QCOMPARE(h.messages.texts(), QStringList{QLatin1String(MailDelivery::kSentMessage)});
             QCOMPARE(m_server.received(), before + 1);
             QCOMPARE(m_server.recipients(before), recipients);
+            const QJsonObject mail = m_server.mail(before);
+            QCOMPARE(mail.value(QStringLiteral("header_counts")).toObject().value(QStringLiteral("from")).toInt(), 1);
+            QCOMPARE(mail.value(QStringLiteral("from_addresses")).toArray().size(), 1);
         } else {
             QCOMPARE(h.messages.texts(), QStringList{message});
             QCOMPARE(m_server.received(), before);
