@@ -12,6 +12,12 @@ QString columnName(AddressBook::Column column)
     return column == AddressBook::Column::EmailAddress ? QStringLiteral("EmailAddress") : QStringLiteral("TextName");
 }
 
+// Empty text is stored as empty text, not as NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 // A LIKE pattern that matches the text literally at the start.
 QString prefixPattern(const QString& prefix)
 {
@@ -75,7 +81,7 @@ bool AddressBook::ensureTables()
                                "TextName VARCHAR(50), EmailAddress VARCHAR(50) NOT NULL)"));
 }
 
-QList<AddressBook::Entry> AddressBook::addresses(Column column, const QString& prefix) const
+std::optional<QList<AddressBook::Entry>> AddressBook::addresses(Column column, const QString& prefix) const
 {
     QSqlQuery query(m_db);
     if (prefix.isEmpty()) {
@@ -87,11 +93,11 @@ QList<AddressBook::Entry> AddressBook::addresses(Column column, const QString& p
                           .arg(columnName(column)).arg(kFilteredRowsLimit));
         query.addBindValue(prefixPattern(prefix));
     }
-    QList<Entry> entries;
     if (!query.exec()) {
         m_error = query.lastError().text();
-        return entries;
+        return std::nullopt;
     }
+    QList<Entry> entries;
     while (query.next())
         entries << Entry{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()};
     return entries;
@@ -101,7 +107,7 @@ bool AddressBook::setValue(qint64 rowid, Column column, const QString& value)
 {
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("UPDATE EM SET %1 = ? WHERE rowid = ?").arg(columnName(column)));
-    query.addBindValue(value);
+    query.addBindValue(text(value));
     query.addBindValue(rowid);
     if (query.exec())
         return true;
@@ -109,10 +115,13 @@ bool AddressBook::setValue(qint64 rowid, Column column, const QString& value)
     return false;
 }
 
-qint64 AddressBook::addRow()
+qint64 AddressBook::addRow(const QString& address, const QString& name)
 {
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("INSERT INTO EM (EmailAddress, TextName) VALUES ('', '')"))) {
+    query.prepare(QStringLiteral("INSERT INTO EM (EmailAddress, TextName) VALUES (?, ?)"));
+    query.addBindValue(text(address));
+    query.addBindValue(text(name));
+    if (!query.exec()) {
         m_error = query.lastError().text();
         return 0;
     }
@@ -130,14 +139,14 @@ bool AddressBook::deleteRow(qint64 rowid)
     return false;
 }
 
-QStringList AddressBook::groups() const
+std::optional<QStringList> AddressBook::groups() const
 {
     QSqlQuery query(m_db);
-    QStringList names;
     if (!query.exec(QStringLiteral("SELECT GroupName FROM GroupNames ORDER BY GroupName"))) {
         m_error = query.lastError().text();
-        return names;
+        return std::nullopt;
     }
+    QStringList names;
     while (query.next())
         names << query.value(0).toString();
     return names;
@@ -162,16 +171,16 @@ bool AddressBook::createGroup(const QString& group)
     return false;
 }
 
-QList<AddressBook::Member> AddressBook::members(const QString& group) const
+std::optional<QList<AddressBook::Member>> AddressBook::members(const QString& group) const
 {
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT TextName, EmailAddress FROM GroupList WHERE GroupName = ? ORDER BY rowid"));
     query.addBindValue(group);
-    QList<Member> list;
     if (!query.exec()) {
         m_error = query.lastError().text();
-        return list;
+        return std::nullopt;
     }
+    QList<Member> list;
     while (query.next())
         list << Member{query.value(0).toString(), query.value(1).toString()};
     return list;
