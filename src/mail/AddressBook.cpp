@@ -12,6 +12,13 @@ QString columnName(AddressBook::Column column)
     return column == AddressBook::Column::EmailAddress ? QStringLiteral("EmailAddress") : QStringLiteral("TextName");
 }
 
+// What went wrong, as the database words it ("database is locked"), without
+// the driver's own words when the database gives its reason.
+QString reason(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
 // Empty text is stored as empty text, not as NULL.
 QString text(const QString& value)
 {
@@ -46,7 +53,7 @@ bool AddressBook::open(const QString& programFolder, QString* error)
         m_db.setDatabaseName(file);
     }
     if (!m_db.isOpen() && !m_db.open()) {
-        m_error = m_db.lastError().text();
+        m_error = reason(m_db.lastError());
     } else if (ensureTables()) {
         return true;
     }
@@ -69,7 +76,7 @@ bool AddressBook::exec(const QString& sql)
     QSqlQuery query(m_db);
     if (query.exec(sql))
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
@@ -94,7 +101,7 @@ std::optional<QList<AddressBook::Entry>> AddressBook::addresses(Column column, c
         query.addBindValue(prefixPattern(prefix));
     }
     if (!query.exec()) {
-        m_error = query.lastError().text();
+        m_error = reason(query.lastError());
         return std::nullopt;
     }
     QList<Entry> entries;
@@ -111,7 +118,7 @@ bool AddressBook::setValue(qint64 rowid, Column column, const QString& value)
     query.addBindValue(rowid);
     if (query.exec())
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
@@ -122,7 +129,7 @@ qint64 AddressBook::addRow(const QString& address, const QString& name)
     query.addBindValue(text(address));
     query.addBindValue(text(name));
     if (!query.exec()) {
-        m_error = query.lastError().text();
+        m_error = reason(query.lastError());
         return 0;
     }
     return query.lastInsertId().toLongLong();
@@ -135,7 +142,7 @@ bool AddressBook::deleteRow(qint64 rowid)
     query.addBindValue(rowid);
     if (query.exec())
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
@@ -143,7 +150,7 @@ std::optional<QStringList> AddressBook::groups() const
 {
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT GroupName FROM GroupNames ORDER BY GroupName"))) {
-        m_error = query.lastError().text();
+        m_error = reason(query.lastError());
         return std::nullopt;
     }
     QStringList names;
@@ -167,7 +174,7 @@ bool AddressBook::createGroup(const QString& group)
     query.addBindValue(group);
     if (query.exec())
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
@@ -177,7 +184,7 @@ std::optional<QList<AddressBook::Member>> AddressBook::members(const QString& gr
     query.prepare(QStringLiteral("SELECT TextName, EmailAddress FROM GroupList WHERE GroupName = ? ORDER BY rowid"));
     query.addBindValue(group);
     if (!query.exec()) {
-        m_error = query.lastError().text();
+        m_error = reason(query.lastError());
         return std::nullopt;
     }
     QList<Member> list;
@@ -201,6 +208,6 @@ bool AddressBook::addMember(const QString& group, const Member& member)
     insert.addBindValue(member.address);
     if (insert.exec())
         return true;
-    m_error = insert.lastError().text();
+    m_error = reason(insert.lastError());
     return false;
 }
