@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -46,6 +47,19 @@ QLineEdit* lineEdit(QWidget* parent, const char* name)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
+}
+
+// The colours of the active window in every colour group, so that the
+// progress stays readable while the window is disabled during a send.
+QPalette sameInEveryGroup(QPalette palette)
+{
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        const QBrush active = palette.brush(QPalette::Active, colourRole);
+        palette.setBrush(QPalette::Inactive, colourRole, active);
+        palette.setBrush(QPalette::Disabled, colourRole, active);
+    }
+    return palette;
 }
 
 } // namespace
@@ -146,11 +160,14 @@ void FrmEmail::buildLayout()
     sends->addWidget(SendInLine);
     layout->addLayout(sends, 7, 0, 1, 2);
     auto* progress = new QVBoxLayout;
-    Label4 = new QLabel(QStringLiteral("Send Progress"), this);
+    Label4 = new QLabel(QLatin1String(MailWindowRules::kProgressCaption), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setAutoFillBackground(true);
+    m_progressPalette = sameInEveryGroup(Label4->palette());
+    Label4->setPalette(m_progressPalette);
     SendProgress = new QProgressBar(this);
     SendProgress->setObjectName(QStringLiteral("SendProgress"));
+    SendProgress->setPalette(sameInEveryGroup(SendProgress->palette()));
     SendProgress->setValue(0);
     progress->addWidget(Label4);
     progress->addWidget(SendProgress);
@@ -190,6 +207,7 @@ void FrmEmail::load()
     m_previewsEnabled = true;
     MailSubject->setText(m_state.EmailSubject);
     MailText->setPlainText(m_state.EmailBodyText);
+    m_opened = composition();
 }
 
 void FrmEmail::addRow(const MailPicture& picture)
@@ -206,6 +224,12 @@ QList<MailPicture> FrmEmail::rows() const
         list << MailPicture{item->text(PathColumn), item->text(CaptionColumn), item->text(CaptionHtmlColumn)};
     }
     return list;
+}
+
+MailWindowRules::Composition FrmEmail::composition() const
+{
+    return {txtFrom->currentText(), txtTO->text(), txtCC->text(), txtBCC->text(), MailSubject->text(),
+            MailText->toHtml(), rows()};
 }
 
 void FrmEmail::showEvent(QShowEvent* event)
@@ -228,9 +252,15 @@ void FrmEmail::closeEvent(QCloseEvent* event)
 
 void FrmEmail::reject()
 {
-    // Escape and the close box do nothing while a send runs.
-    if (!m_sending)
-        QDialog::reject();
+    // Escape, the close box and Exit do nothing while a send runs, and ask
+    // before a composed mail is thrown away.
+    if (m_sending)
+        return;
+    if (composition() != m_opened
+        && m_messages.ask(QLatin1String(MailWindowRules::kCloseQuestion), Messages::Buttons::YesNo)
+               != Messages::Answer::Yes)
+        return;
+    QDialog::reject();
 }
 
 void FrmEmail::windowActivated()
@@ -350,6 +380,25 @@ void FrmEmail::showProgress(qint64 sent, qint64 total)
     SendProgress->setValue(int(qMin<qint64>(sent, std::numeric_limits<int>::max())));
 }
 
+void FrmEmail::showSendStarting()
+{
+    QPalette palette = m_progressPalette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, QColor(0, 255, 255));
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    Label4->setPalette(palette);
+    Label4->setText(QStringLiteral("Starting to send Email!"));
+}
+
+void FrmEmail::resetProgress()
+{
+    Label4->setPalette(m_progressPalette);
+    Label4->setText(QLatin1String(MailWindowRules::kProgressCaption));
+    SendProgress->setRange(0, 100);
+    SendProgress->setValue(0);
+}
+
 QString FrmEmail::logoPath() const
 {
     const QString own = m_paths.programFile(QStringLiteral("lmv.jpg"));
@@ -420,10 +469,9 @@ void FrmEmail::SendInLineClicked()
         return;
     m_settings.setText(QStringLiteral("LastNameUsed"), txtFrom->currentText());
     const bool sendItToMe = m_settings.flag(QStringLiteral("SendItToMe"));
-    QPalette palette = Label4->palette();
-    palette.setColor(QPalette::Window, QColor(0, 255, 255));
-    Label4->setPalette(palette);
-    Label4->setText(QStringLiteral("Starting to send Email!"));
+    // A send that does not complete leaves the window as before it.
+    auto resetUnlessSent = qScopeGuard([this] { resetProgress(); });
+    showSendStarting();
     m_state.EmailSubject = MailWindowRules::subjectFor(MailSubject->text());
     m_previewsEnabled = false;
     const MailServerSettings servers = MailServerSettings::load(m_settings);
@@ -443,6 +491,7 @@ void FrmEmail::SendInLineClicked()
     if (!deliver(MailWindowRules::inlineServerFor(txtFrom->currentText(), servers), mail.message, draft))
         return;
 
+    resetUnlessSent.dismiss();
     m_state.EmailSubject = MailSubject->text();
     m_state.EmailBodyText = MailText->toPlainText();
     MailWindowRules::storeCaptions(m_state, rows());
@@ -470,7 +519,9 @@ void FrmEmail::SendMailClicked()
         m_messages.show(mail.error, Messages::Icon::Warning);
         return;
     }
-    if (!deliver(servers.attachSmtpServer, mail.message, draft))
+    if (!deliver(servers.attachSmtpServer, mail.message, draft)) {
+        resetProgress();
         return;
+    }
     accept();
 }

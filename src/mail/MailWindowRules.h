@@ -16,6 +16,23 @@ namespace MailWindowRules {
 inline constexpr const char* kDefaultSubject = "Pictures from Lumivo User";
 inline constexpr const char* kEmptyToMessage =
     "Please enter at least one address in the To field (or pick one with the TO button).";
+inline constexpr const char* kCloseQuestion =
+    "This mail has not been sent. Close it and lose what you typed?";
+inline constexpr const char* kProgressCaption = "Send Progress";
+
+// What the user has composed in the window: closing asks first when it is
+// no longer what the window opened with.
+struct Composition {
+    QString sender;
+    QString to;
+    QString cc;
+    QString bcc;
+    QString subject;
+    QString body;      // the formatted body as HTML
+    QList<MailPicture> rows;
+
+    bool operator==(const Composition&) const = default;
+};
 
 // The sender combo's entries: "Name <address>" (the name quoted when it
 // holds a special) or the address alone for the first (even when empty);
