@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -138,7 +139,16 @@ void FrmEmail::buildLayout()
     PicsToSend->setHeaderLabels({QStringLiteral("Attachments - Picture Name and Path"), QStringLiteral("Caption"), QString()});
     PicsToSend->setRootIsDecorated(false);
     PicsToSend->setColumnHidden(CaptionHtmlColumn, true);
-    PicsToSend->header()->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
+    // The path takes what the caption leaves, and the list is never narrower
+    // than both headings.
+    QHeaderView* header = PicsToSend->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
+    header->resizeSection(CaptionColumn, qMax(header->sectionSizeHint(CaptionColumn),
+                                              PicsToSend->fontMetrics().averageCharWidth() * 20));
+    PicsToSend->setMinimumWidth(header->sectionSizeHint(PathColumn) + header->sectionSize(CaptionColumn)
+                                + 2 * PicsToSend->frameWidth()
+                                + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PicsToSend));
     right->addWidget(PicsToSend);
     auto* listButtons = new QHBoxLayout;
     QPushButton* add = named<QPushButton>(this, "Add", QStringLiteral("Add Others"));

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,7 @@ private slots:
     void closingAsksWhenSomethingWasComposed_data();
     void closingAsksWhenSomethingWasComposed();
     void progressIsReadableAndResetAfterAFailedSend();
+    void listHeadingsShowWholeAtSmallestAndDefaultSize();
     void captionsEditedAndKeptByPicture();
     void addOthersAndPreview();
     void internetWarning();
@@ -668,6 +670,30 @@ void TestMailWindow::progressIsReadableAndResetAfterAFailedSend()
             QCOMPARE(w.Label4->palette().color(QPalette::Window), idle.color(QPalette::Window));
             QCOMPARE(w.Label4->palette().color(QPalette::WindowText), idle.color(QPalette::WindowText));
         }
+    }
+}
+
+void TestMailWindow::listHeadingsShowWholeAtSmallestAndDefaultSize()
+{
+    MailWindowHarness h;
+    h.state.EmailQueue.setItems({h.picture(QStringLiteral("a rather long folder name/with a long picture name.jpg"))});
+    auto w = h.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QSize opened = w->size();
+    for (const QSize size : {QSize(1, 1), opened}) {
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size.expandedTo(w->minimumSize()));
+        const QHeaderView* header = w->PicsToSend->header();
+        int right = 0;
+        for (const int column : {int(FrmEmail::PathColumn), int(FrmEmail::CaptionColumn)}) {
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("column %1 at %2x%3: %4 of %5").arg(column).arg(w->width()).arg(w->height())
+                                    .arg(header->sectionSize(column)).arg(header->sectionSizeHint(column))));
+            QCOMPARE(header->sectionViewportPosition(column), right);
+            right += header->sectionSize(column);
+        }
+        QVERIFY(right <= header->viewport()->width());
     }
 }
 
