@@ -12,6 +12,19 @@ QString columnName(AddressBook::Column column)
     return column == AddressBook::Column::EmailAddress ? QStringLiteral("EmailAddress") : QStringLiteral("TextName");
 }
 
+// What went wrong, as the database words it ("database is locked"), without
+// the driver's own words when the database gives its reason.
+QString reason(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// Empty text is stored as empty text, not as NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 // A LIKE pattern that matches the text literally at the start.
 QString prefixPattern(const QString& prefix)
 {
@@ -40,7 +53,7 @@ bool AddressBook::open(const QString& programFolder, QString* error)
         m_db.setDatabaseName(file);
     }
     if (!m_db.isOpen() && !m_db.open()) {
-        m_error = m_db.lastError().text();
+        m_error = reason(m_db.lastError());
     } else if (ensureTables()) {
         return true;
     }
@@ -63,7 +76,7 @@ bool AddressBook::exec(const QString& sql)
     QSqlQuery query(m_db);
     if (query.exec(sql))
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
@@ -75,7 +88,7 @@ bool AddressBook::ensureTables()
                                "TextName VARCHAR(50), EmailAddress VARCHAR(50) NOT NULL)"));
 }
 
-QList<AddressBook::Entry> AddressBook::addresses(Column column, const QString& prefix) const
+std::optional<QList<AddressBook::Entry>> AddressBook::addresses(Column column, const QString& prefix) const
 {
     QSqlQuery query(m_db);
     if (prefix.isEmpty()) {
@@ -87,11 +100,11 @@ QList<AddressBook::Entry> AddressBook::addresses(Column column, const QString& p
                           .arg(columnName(column)).arg(kFilteredRowsLimit));
         query.addBindValue(prefixPattern(prefix));
     }
-    QList<Entry> entries;
     if (!query.exec()) {
-        m_error = query.lastError().text();
-        return entries;
+        m_error = reason(query.lastError());
+        return std::nullopt;
     }
+    QList<Entry> entries;
     while (query.next())
         entries << Entry{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()};
     return entries;
@@ -101,19 +114,22 @@ bool AddressBook::setValue(qint64 rowid, Column column, const QString& value)
 {
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("UPDATE EM SET %1 = ? WHERE rowid = ?").arg(columnName(column)));
-    query.addBindValue(value);
+    query.addBindValue(text(value));
     query.addBindValue(rowid);
     if (query.exec())
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
-qint64 AddressBook::addRow()
+qint64 AddressBook::addRow(const QString& address, const QString& name)
 {
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("INSERT INTO EM (EmailAddress, TextName) VALUES ('', '')"))) {
-        m_error = query.lastError().text();
+    query.prepare(QStringLiteral("INSERT INTO EM (EmailAddress, TextName) VALUES (?, ?)"));
+    query.addBindValue(text(address));
+    query.addBindValue(text(name));
+    if (!query.exec()) {
+        m_error = reason(query.lastError());
         return 0;
     }
     return query.lastInsertId().toLongLong();
@@ -126,18 +142,18 @@ bool AddressBook::deleteRow(qint64 rowid)
     query.addBindValue(rowid);
     if (query.exec())
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
-QStringList AddressBook::groups() const
+std::optional<QStringList> AddressBook::groups() const
 {
     QSqlQuery query(m_db);
-    QStringList names;
     if (!query.exec(QStringLiteral("SELECT GroupName FROM GroupNames ORDER BY GroupName"))) {
-        m_error = query.lastError().text();
-        return names;
+        m_error = reason(query.lastError());
+        return std::nullopt;
     }
+    QStringList names;
     while (query.next())
         names << query.value(0).toString();
     return names;
@@ -158,20 +174,20 @@ bool AddressBook::createGroup(const QString& group)
     query.addBindValue(group);
     if (query.exec())
         return true;
-    m_error = query.lastError().text();
+    m_error = reason(query.lastError());
     return false;
 }
 
-QList<AddressBook::Member> AddressBook::members(const QString& group) const
+std::optional<QList<AddressBook::Member>> AddressBook::members(const QString& group) const
 {
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT TextName, EmailAddress FROM GroupList WHERE GroupName = ? ORDER BY rowid"));
     query.addBindValue(group);
-    QList<Member> list;
     if (!query.exec()) {
-        m_error = query.lastError().text();
-        return list;
+        m_error = reason(query.lastError());
+        return std::nullopt;
     }
+    QList<Member> list;
     while (query.next())
         list << Member{query.value(0).toString(), query.value(1).toString()};
     return list;
@@ -192,6 +208,6 @@ bool AddressBook::addMember(const QString& group, const Member& member)
     insert.addBindValue(member.address);
     if (insert.exec())
         return true;
-    m_error = insert.lastError().text();
+    m_error = reason(insert.lastError());
     return false;
 }

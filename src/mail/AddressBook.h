@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The address book em.mdb of the program folder, an SQLite file:
 //   EM         EmailAddress, TextName (no key; rows are told apart by rowid)
 //   GroupNames GroupName
@@ -37,23 +39,28 @@ public:
     // Closes the run's connection (tests; the program keeps it open).
     static void closeConnection();
 
+    // The reads give nothing when the file cannot be read (another program
+    // holds it locked, for one); lastError tells why.
+
     // The first 500 rows by name, or with a prefix the first 200 whose
     // column begins with it (case ignored; "%" and "_" taken literally).
-    QList<Entry> addresses(Column column, const QString& prefix) const;
+    std::optional<QList<Entry>> addresses(Column column, const QString& prefix) const;
     // Edits of the grid.
     bool setValue(qint64 rowid, Column column, const QString& value);
-    // A new empty row; its rowid, or 0 on failure.
-    qint64 addRow();
+    // A new row; its rowid, or 0 on failure.
+    qint64 addRow(const QString& address, const QString& name);
     bool deleteRow(qint64 rowid);
 
-    QStringList groups() const;
+    std::optional<QStringList> groups() const;
     bool hasGroup(const QString& group) const;
     bool createGroup(const QString& group);
-    QList<Member> members(const QString& group) const;
+    std::optional<QList<Member>> members(const QString& group) const;
     // Adds the member unless the group already holds that address.
     bool addMember(const QString& group, const Member& member);
 
     QString lastError() const { return m_error; }
+    // The book's file.
+    QString file() const { return m_db.databaseName(); }
 
 private:
     bool ensureTables();

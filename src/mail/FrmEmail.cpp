@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "mail/FormattingBar.h"
-#include "mail/MailAddress.h"
 #include "mail/MailComposer.h"
 #include "mail/MailDelivery.h"
 #include "mail/MailHtml.h"
@@ -35,6 +34,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -47,6 +48,19 @@ QLineEdit* lineEdit(QWidget* parent, const char* name)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
+}
+
+// The colours of the active window in every colour group, so that the
+// progress stays readable while the window is disabled during a send.
+QPalette sameInEveryGroup(QPalette palette)
+{
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        const QBrush active = palette.brush(QPalette::Active, colourRole);
+        palette.setBrush(QPalette::Inactive, colourRole, active);
+        palette.setBrush(QPalette::Disabled, colourRole, active);
+    }
+    return palette;
 }
 
 } // namespace
@@ -125,7 +139,16 @@ void FrmEmail::buildLayout()
     PicsToSend->setHeaderLabels({QStringLiteral("Attachments - Picture Name and Path"), QStringLiteral("Caption"), QString()});
     PicsToSend->setRootIsDecorated(false);
     PicsToSend->setColumnHidden(CaptionHtmlColumn, true);
-    PicsToSend->header()->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
+    // The path takes what the caption leaves, and the list is never narrower
+    // than both headings.
+    QHeaderView* header = PicsToSend->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
+    header->resizeSection(CaptionColumn, qMax(header->sectionSizeHint(CaptionColumn),
+                                              PicsToSend->fontMetrics().averageCharWidth() * 20));
+    PicsToSend->setMinimumWidth(header->sectionSizeHint(PathColumn) + header->sectionSize(CaptionColumn)
+                                + 2 * PicsToSend->frameWidth()
+                                + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PicsToSend));
     right->addWidget(PicsToSend);
     auto* listButtons = new QHBoxLayout;
     QPushButton* add = named<QPushButton>(this, "Add", QStringLiteral("Add Others"));
@@ -147,11 +170,14 @@ void FrmEmail::buildLayout()
     sends->addWidget(SendInLine);
     layout->addLayout(sends, 7, 0, 1, 2);
     auto* progress = new QVBoxLayout;
-    Label4 = new QLabel(QStringLiteral("Send Progress"), this);
+    Label4 = new QLabel(QLatin1String(MailWindowRules::kProgressCaption), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setAutoFillBackground(true);
+    m_progressPalette = sameInEveryGroup(Label4->palette());
+    Label4->setPalette(m_progressPalette);
     SendProgress = new QProgressBar(this);
     SendProgress->setObjectName(QStringLiteral("SendProgress"));
+    SendProgress->setPalette(sameInEveryGroup(SendProgress->palette()));
     SendProgress->setValue(0);
     progress->addWidget(Label4);
     progress->addWidget(SendProgress);
@@ -191,6 +217,7 @@ void FrmEmail::load()
     m_previewsEnabled = true;
     MailSubject->setText(m_state.EmailSubject);
     MailText->setPlainText(m_state.EmailBodyText);
+    m_opened = composition();
 }
 
 void FrmEmail::addRow(const MailPicture& picture)
@@ -207,6 +234,12 @@ QList<MailPicture> FrmEmail::rows() const
         list << MailPicture{item->text(PathColumn), item->text(CaptionColumn), item->text(CaptionHtmlColumn)};
     }
     return list;
+}
+
+MailWindowRules::Composition FrmEmail::composition() const
+{
+    return {txtFrom->currentText(), txtTO->text(), txtCC->text(), txtBCC->text(), MailSubject->text(),
+            MailText->toHtml(), rows()};
 }
 
 void FrmEmail::showEvent(QShowEvent* event)
@@ -229,9 +262,15 @@ void FrmEmail::closeEvent(QCloseEvent* event)
 
 void FrmEmail::reject()
 {
-    // Escape and the close box do nothing while a send runs.
-    if (!m_sending)
-        QDialog::reject();
+    // Escape, the close box and Exit do nothing while a send runs, and ask
+    // before a composed mail is thrown away.
+    if (m_sending)
+        return;
+    if (composition() != m_opened
+        && m_messages.ask(QLatin1String(MailWindowRules::kCloseQuestion), Messages::Buttons::YesNo)
+               != Messages::Answer::Yes)
+        return;
+    QDialog::reject();
 }
 
 void FrmEmail::windowActivated()
@@ -351,6 +390,25 @@ void FrmEmail::showProgress(qint64 sent, qint64 total)
     SendProgress->setValue(int(qMin<qint64>(sent, std::numeric_limits<int>::max())));
 }
 
+void FrmEmail::showSendStarting()
+{
+    QPalette palette = m_progressPalette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, QColor(0, 255, 255));
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    Label4->setPalette(palette);
+    Label4->setText(QStringLiteral("Starting to send Email!"));
+}
+
+void FrmEmail::resetProgress()
+{
+    Label4->setPalette(m_progressPalette);
+    Label4->setText(QLatin1String(MailWindowRules::kProgressCaption));
+    SendProgress->setRange(0, 100);
+    SendProgress->setValue(0);
+}
+
 QString FrmEmail::logoPath() const
 {
     const QString own = m_paths.programFile(QStringLiteral("lmv.jpg"));
@@ -359,15 +417,12 @@ QString FrmEmail::logoPath() const
 
 bool FrmEmail::draftFor(const QString& sender, const QString& bcc, MailDraft& draft)
 {
-    const QString problem = MailWindowRules::checkRecipients(txtTO->text(), txtCC->text(), bcc);
+    // The sender first: with "send it to me" it is also among the blind copies.
+    QString problem = MailWindowRules::checkSender(sender);
+    if (problem.isEmpty())
+        problem = MailWindowRules::checkRecipients(txtTO->text(), txtCC->text(), bcc);
     if (!problem.isEmpty()) {
         m_messages.show(problem, Messages::Icon::Warning);
-        return false;
-    }
-    const QList<MailAddress> senders = MailAddress::parseList(sender);
-    if (senders.size() != 1 || !senders.first().isValid()) {
-        m_messages.show(QStringLiteral("\"%1\" holds no e-mail address to send from. Please choose or type the "
-                                       "sender in the From box.").arg(sender), Messages::Icon::Warning);
         return false;
     }
     draft.sender = sender;
@@ -424,10 +479,9 @@ void FrmEmail::SendInLineClicked()
         return;
     m_settings.setText(QStringLiteral("LastNameUsed"), txtFrom->currentText());
     const bool sendItToMe = m_settings.flag(QStringLiteral("SendItToMe"));
-    QPalette palette = Label4->palette();
-    palette.setColor(QPalette::Window, QColor(0, 255, 255));
-    Label4->setPalette(palette);
-    Label4->setText(QStringLiteral("Starting to send Email!"));
+    // A send that does not complete leaves the window as before it.
+    auto resetUnlessSent = qScopeGuard([this] { resetProgress(); });
+    showSendStarting();
     m_state.EmailSubject = MailWindowRules::subjectFor(MailSubject->text());
     m_previewsEnabled = false;
     const MailServerSettings servers = MailServerSettings::load(m_settings);
@@ -447,6 +501,7 @@ void FrmEmail::SendInLineClicked()
     if (!deliver(MailWindowRules::inlineServerFor(txtFrom->currentText(), servers), mail.message, draft))
         return;
 
+    resetUnlessSent.dismiss();
     m_state.EmailSubject = MailSubject->text();
     m_state.EmailBodyText = MailText->toPlainText();
     MailWindowRules::storeCaptions(m_state, rows());
@@ -474,7 +529,9 @@ void FrmEmail::SendMailClicked()
         m_messages.show(mail.error, Messages::Icon::Warning);
         return;
     }
-    if (!deliver(servers.attachSmtpServer, mail.message, draft))
+    if (!deliver(servers.attachSmtpServer, mail.message, draft)) {
+        resetProgress();
         return;
+    }
     accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailDraft.h"
+#include "mail/MailWindowRules.h"
 
 #include <QDialog>
 
@@ -30,9 +31,10 @@ class SettingsStore;
 // A send runs off the window's thread; the window stays painted, shows the
 // progress and takes no other input until the send has ended. A completed
 // send closes the window; a failed one leaves it open with everything as
-// typed. The rows come from the e-mail queue with their captions; captions
-// belong to their picture, and the inline send keeps them for the next
-// opening by picture.
+// typed. Closing without sending asks first when anything was typed,
+// picked or captioned. The rows come from the e-mail queue with their
+// captions; captions belong to their picture, and the inline send keeps
+// them for the next opening by picture.
 class FrmEmail : public QDialog {
     Q_OBJECT
 public:
@@ -71,6 +73,8 @@ public:
 
     // The rows as they stand.
     QList<MailPicture> rows() const;
+    // Everything typed, picked and captioned as it stands.
+    MailWindowRules::Composition composition() const;
     bool previewsEnabled() const { return m_previewsEnabled; }
     bool isSending() const { return m_sending; }
 
@@ -101,6 +105,10 @@ private:
     void addRow(const MailPicture& picture);
     void runChild(QDialog& dialog);
     void showProgress(qint64 sent, qint64 total);
+    // "Starting to send Email!" on cyan.
+    void showSendStarting();
+    // The progress as before any send.
+    void resetProgress();
     // The draft of both sends; false (the user told) when it cannot go.
     bool draftFor(const QString& sender, const QString& bcc, MailDraft& draft);
     // Sends the composed mail; true when the server took it.
@@ -120,4 +128,8 @@ private:
     bool m_sending = false;
     bool m_warningShown = false;
     bool m_firstShow = true;
+    // What the window opened with; closing asks when the composition differs.
+    MailWindowRules::Composition m_opened;
+    // The progress label's colours outside a send.
+    QPalette m_progressPalette;
 };

@@ -4,6 +4,43 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// What an unquoted name cannot hold without changing the entry's meaning.
+const QString kNameSpecials = QStringLiteral("@<>\":;,[]\\");
+
+// The name before "<": quoted text (a backslash takes the next character as
+// it is), or unquoted text without specials. False when it is neither.
+bool readName(const QString& text, QString& name)
+{
+    name.clear();
+    if (!text.startsWith(QLatin1Char('"'))) {
+        for (const QChar c : text) {
+            if (kNameSpecials.contains(c))
+                return false;
+        }
+        name = text;
+        return true;
+    }
+    if (text.size() < 2 || !text.endsWith(QLatin1Char('"')))
+        return false;
+    const qsizetype last = text.size() - 1;
+    for (qsizetype i = 1; i < last; ++i) {
+        QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 >= last)
+                return false;
+            c = text.at(++i);
+        } else if (c == QLatin1Char('"')) {
+            return false;
+        }
+        name += c;
+    }
+    return true;
+}
+
+} // namespace
+
 QStringList MailAddress::splitList(const QString& list)
 {
     QStringList entries;
@@ -38,22 +75,26 @@ QStringList MailAddress::splitList(const QString& list)
 
 MailAddress MailAddress::parse(const QString& entry)
 {
-    MailAddress result;
     const QString text = entry.trimmed();
-    const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
-    const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
-    if (open >= 0 && close > open) {
-        result.address = text.mid(open + 1, close - open - 1).trimmed();
-        QString name = text.left(open).trimmed();
-        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
-            name = name.mid(1, name.size() - 2);
-            name.replace(QLatin1String("\\\""), QLatin1String("\""));
-            name.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-        }
-        result.name = name;
-    } else {
-        result.address = text;
+    // The first "<" outside quotes opens the address.
+    qsizetype open = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size() && open < 0; ++i) {
+        const QChar c = text.at(i);
+        if (quoted && c == QLatin1Char('\\'))
+            ++i;
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('<'))
+            open = i;
     }
+    if (open < 0)
+        return {QString(), text};
+    const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
+    MailAddress result;
+    if (close < 0 || !text.mid(close + 1).trimmed().isEmpty() || !readName(text.left(open).trimmed(), result.name))
+        return {QString(), text};
+    result.address = text.mid(open + 1, close - open - 1).trimmed();
     return result;
 }
 
@@ -86,17 +127,7 @@ QByteArray MailAddress::headerForm() const
     cleanAddress.remove(QLatin1Char('\n'));
     if (name.isEmpty())
         return cleanAddress.toUtf8();
-    bool ascii = true;
-    for (const QChar c : name)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (!ascii)
-        return MimeEncoding::headerText(name) + " <" + cleanAddress.toUtf8() + '>';
-    QString quoted = name;
-    quoted.remove(QLatin1Char('\r'));
-    quoted.remove(QLatin1Char('\n'));
-    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
-    return '"' + quoted.toLatin1() + "\" <" + cleanAddress.toUtf8() + '>';
+    return MimeEncoding::phrase(name) + " <" + cleanAddress.toUtf8() + '>';
 }
 
 bool MailAddress::isValid() const

@@ -8,6 +8,8 @@ struct MailPicture {
     QString path;
     QString captionText;   // plain text
     QString captionHtml;   // HTML fragment
+
+    bool operator==(const MailPicture&) const = default;
 };
 
 // A mail as the window hands it to the composer: every field already

@@ -8,7 +8,17 @@ namespace {
 
 QString identity(const QString& address, const QString& name)
 {
-    return name.isEmpty() ? address : name + QStringLiteral(" <") + address + QLatin1Char('>');
+    return MailAddress{name, address}.entry();
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+QString lineBreakMessage(const QString& box)
+{
+    return QStringLiteral("The %1 box holds a line break. Please write it on one line and send again.").arg(box);
 }
 
 } // namespace
@@ -67,12 +77,29 @@ QString captionDocument(const QString& captionHtml)
     return QStringLiteral("<html><body>") + captionHtml + QStringLiteral("</P></BODY></html>");
 }
 
+QString checkSender(const QString& sender)
+{
+    if (hasLineBreak(sender))
+        return lineBreakMessage(QStringLiteral("From"));
+    const QList<MailAddress> senders = MailAddress::parseList(sender);
+    if (senders.size() != 1 || !senders.first().isValid())
+        return QStringLiteral("\"%1\" holds no e-mail address to send from. Please choose or type the sender in the "
+                              "From box.").arg(sender);
+    return {};
+}
+
 QString checkRecipients(const QString& to, const QString& cc, const QString& bcc)
 {
+    const std::pair<QString, const QString*> fields[] = {
+        {QStringLiteral("To"), &to}, {QStringLiteral("CC"), &cc}, {QStringLiteral("BCC"), &bcc}};
+    for (const auto& [box, text] : fields) {
+        if (hasLineBreak(*text))
+            return lineBreakMessage(box);
+    }
     if (MailAddress::parseList(to).isEmpty())
         return QLatin1String(kEmptyToMessage);
-    for (const QString* field : {&to, &cc, &bcc}) {
-        for (const MailAddress& address : MailAddress::parseList(*field)) {
+    for (const auto& [box, text] : fields) {
+        for (const MailAddress& address : MailAddress::parseList(*text)) {
             if (!address.isValid())
                 return QStringLiteral("\"%1\" is not an e-mail address. Please correct it and send again.")
                     .arg(address.address);

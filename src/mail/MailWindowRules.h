@@ -16,9 +16,27 @@ namespace MailWindowRules {
 inline constexpr const char* kDefaultSubject = "Pictures from Lumivo User";
 inline constexpr const char* kEmptyToMessage =
     "Please enter at least one address in the To field (or pick one with the TO button).";
+inline constexpr const char* kCloseQuestion =
+    "This mail has not been sent. Close it and lose what you typed?";
+inline constexpr const char* kProgressCaption = "Send Progress";
 
-// The sender combo's entries: "Name <address>" or the address alone for the
-// first (even when empty); the alternative only when it has an address or a name.
+// What the user has composed in the window: closing asks first when it is
+// no longer what the window opened with.
+struct Composition {
+    QString sender;
+    QString to;
+    QString cc;
+    QString bcc;
+    QString subject;
+    QString body;      // the formatted body as HTML
+    QList<MailPicture> rows;
+
+    bool operator==(const Composition&) const = default;
+};
+
+// The sender combo's entries: "Name <address>" (the name quoted when it
+// holds a special) or the address alone for the first (even when empty);
+// the alternative only when it has an address or a name.
 QStringList senderChoices(const QString& emailFrom, const QString& emailName, const QString& altFrom,
                           const QString& altName);
 // The typed subject, or the default one.
@@ -40,8 +58,12 @@ QString captionText(const QString& editorText);
 // The caption HTML as the editor loads it.
 QString captionDocument(const QString& captionHtml);
 
-// Empty when the mail can go: a To address, every address well formed;
-// else the message for the user.
+// Empty when the sender text is one well-formed address on one line; else
+// the message for the user.
+QString checkSender(const QString& sender);
+// Empty when the mail can go: no line break in any box, a To address, every
+// entry well formed; else the message for the user, naming the text that is
+// not an address (so that no recipient typed is left out unnoticed).
 QString checkRecipients(const QString& to, const QString& cc, const QString& bcc);
 // The envelope: every To, CC and BCC address, each once.
 QList<QByteArray> envelopeRecipients(const QString& to, const QString& cc, const QString& bcc);

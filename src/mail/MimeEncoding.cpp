@@ -15,6 +15,24 @@ QString withoutLineBreaks(const QString& text)
     return clean;
 }
 
+// Every line break (CR LF, lone CR or lone LF) made one blank.
+QString oneLine(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            line += QLatin1Char(' ');
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 bool isPrintableAscii(const QString& text)
 {
     for (const QChar c : text) {
@@ -22,6 +40,44 @@ bool isPrintableAscii(const QString& text)
             return false;
     }
     return true;
+}
+
+// Words of letters, digits and the other characters a header takes
+// unquoted, one blank between them; nothing a reader could take for an
+// encoded word.
+bool isPlainWords(const QString& text)
+{
+    static const QString others = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
+    if (text.isEmpty() || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '))
+        || text.contains(QLatin1String("  ")) || text.contains(QLatin1String("=?")))
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool letterOrDigit = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!letterOrDigit && u != ' ' && !others.contains(c))
+            return false;
+    }
+    return true;
+}
+
+// RFC 2047 encoded words of at most 75 characters (UTF-8, base64), folded
+// onto continuation lines: 45 bytes of UTF-8 give 60 of base64, never
+// splitting a character.
+QByteArray encodedWords(const QString& text)
+{
+    QByteArray out;
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype start = 0;
+    while (start < utf8.size()) {
+        qsizetype end = qMin<qsizetype>(start + 45, utf8.size());
+        while (end < utf8.size() && end > start && (static_cast<unsigned char>(utf8.at(end)) & 0xc0) == 0x80)
+            --end;
+        if (!out.isEmpty())
+            out.append("\r\n ");
+        out.append("=?UTF-8?B?").append(utf8.mid(start, end - start).toBase64()).append("?=");
+        start = end;
+    }
+    return out;
 }
 
 // Appends one quoted-printable line (no line end in it).
@@ -110,25 +166,25 @@ QByteArray base64Lines(const QByteArray& data)
 
 QByteArray headerText(const QString& text)
 {
-    const QString clean = withoutLineBreaks(text);
+    const QString clean = oneLine(text);
     // Plain ASCII of a reasonable length goes as it is.
     if (isPrintableAscii(clean) && clean.size() < 900)
         return clean.toLatin1();
-    // Encoded words of at most 75 characters: 45 bytes of UTF-8 give 60 of
-    // base64, never splitting a character.
-    QByteArray out;
-    const QByteArray utf8 = clean.toUtf8();
-    qsizetype start = 0;
-    while (start < utf8.size()) {
-        qsizetype end = qMin<qsizetype>(start + 45, utf8.size());
-        while (end < utf8.size() && end > start && (static_cast<unsigned char>(utf8.at(end)) & 0xc0) == 0x80)
-            --end;
-        if (!out.isEmpty())
-            out.append("\r\n ");
-        out.append("=?UTF-8?B?").append(utf8.mid(start, end - start).toBase64()).append("?=");
-        start = end;
+    return encodedWords(clean);
+}
+
+QByteArray phrase(const QString& name)
+{
+    const QString clean = oneLine(name);
+    if (isPlainWords(clean))
+        return clean.toLatin1();
+    if (isPrintableAscii(clean) && clean.size() < 200) {
+        QString quoted = clean;
+        quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
+        return '"' + quoted.toLatin1() + '"';
     }
-    return out;
+    return encodedWords(clean);
 }
 
 QByteArray parameter(const QByteArray& name, const QString& value)

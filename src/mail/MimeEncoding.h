@@ -18,9 +18,13 @@ QByteArray quotedPrintable(const QByteArray& text);
 QByteArray base64Lines(const QByteArray& data);
 
 // A header text: ASCII stays as it is, anything else becomes RFC 2047
-// encoded words (UTF-8, base64), folded onto continuation lines. CR and LF
-// are dropped first, so no text can start a header of its own.
+// encoded words (UTF-8, base64), folded onto continuation lines. Every line
+// break becomes a blank first, so no text can start a header of its own.
 QByteArray headerText(const QString& text);
+// A display name in an address header: plain words as they stand, other
+// printable ASCII as a quoted string, anything else RFC 2047 encoded words.
+// Line breaks become blanks first.
+QByteArray phrase(const QString& name);
 // A MIME parameter: name="value" for printable ASCII, else the RFC 2231
 // form name*=utf-8''percent-encoded. CR and LF are dropped.
 QByteArray parameter(const QByteArray& name, const QString& value);

@@ -146,9 +146,21 @@ void frmAddresses::filterTyped(AddressBook::Column column, const QString& text)
     LoadAddresses(column, text);
 }
 
+void frmAddresses::tellUnreadable()
+{
+    m_messages.show(QStringLiteral("The address book %1 cannot be read: %2").arg(m_book.file(), m_book.lastError()),
+                    Messages::Icon::Warning);
+}
+
 void frmAddresses::LoadAddresses(AddressBook::Column column, const QString& prefix)
 {
-    const QList<AddressBook::Entry> entries = m_book.addresses(column, prefix);
+    // A list that cannot be read is told, and the grid keeps what it showed.
+    const std::optional<QList<AddressBook::Entry>> found = m_book.addresses(column, prefix);
+    if (!found) {
+        tellUnreadable();
+        return;
+    }
+    const QList<AddressBook::Entry>& entries = *found;
     m_filling = true;
     LMVEmail->clearContents();
     LMVEmail->setRowCount(int(entries.size()));
@@ -168,8 +180,13 @@ void frmAddresses::LoadAddresses(AddressBook::Column column, const QString& pref
 
 void frmAddresses::LoadGroups()
 {
+    const std::optional<QStringList> groups = m_book.groups();
+    if (!groups) {
+        tellUnreadable();
+        return;
+    }
     EmailGroups->clear();
-    EmailGroups->addItems(m_book.groups());
+    EmailGroups->addItems(*groups);
     if (EmailGroups->count() > 0)
         EmailGroups->setCurrentRow(0);
 }
@@ -197,13 +214,45 @@ void frmAddresses::markRow(int row)
     }
 }
 
+QString frmAddresses::cellText(int row, int column) const
+{
+    const QTableWidgetItem* item = LMVEmail->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void frmAddresses::setRowid(int row, qint64 rowid)
+{
+    m_filling = true;
+    LMVEmail->item(row, 0)->setData(Qt::UserRole, rowid);
+    m_filling = false;
+}
+
 void frmAddresses::cellEdited(QTableWidgetItem* item)
 {
     if (m_filling || !item)
         return;
-    const qint64 rowid = rowidAt(item->row());
-    const auto column = item->column() == 0 ? AddressBook::Column::EmailAddress : AddressBook::Column::TextName;
-    if (rowid > 0 && !m_book.setValue(rowid, column, item->text()))
+    // A row reaches the file with its first typed text, and leaves it when
+    // both its cells are emptied: the file keeps no empty rows.
+    const int row = item->row();
+    const qint64 rowid = rowidAt(row);
+    const bool empty = cellText(row, 0).isEmpty() && cellText(row, 1).isEmpty();
+    bool saved = true;
+    if (rowid <= 0) {
+        if (empty)
+            return;
+        const qint64 added = m_book.addRow(cellText(row, 0), cellText(row, 1));
+        saved = added > 0;
+        if (saved)
+            setRowid(row, added);
+    } else if (empty) {
+        saved = m_book.deleteRow(rowid);
+        if (saved)
+            setRowid(row, 0);
+    } else {
+        const auto column = item->column() == 0 ? AddressBook::Column::EmailAddress : AddressBook::Column::TextName;
+        saved = m_book.setValue(rowid, column, item->text());
+    }
+    if (!saved)
         m_messages.show(QStringLiteral("The address could not be saved: %1").arg(m_book.lastError()),
                         Messages::Icon::Warning);
 }
@@ -259,7 +308,12 @@ void frmAddresses::AddGroupClicked()
     const QListWidgetItem* group = EmailGroups->currentItem();
     if (!group)
         return;
-    for (const AddressBook::Member& member : m_book.members(group->text())) {
+    const std::optional<QList<AddressBook::Member>> members = m_book.members(group->text());
+    if (!members) {
+        tellUnreadable();
+        return;
+    }
+    for (const AddressBook::Member& member : *members) {
         if (m_sendList.lacks(member.address))
             appendToSendList(member.name, member.address);
     }
@@ -305,17 +359,12 @@ void frmAddresses::CreateGroupClicked()
 
 void frmAddresses::AddButtonClicked()
 {
-    const qint64 rowid = m_book.addRow();
-    if (rowid <= 0) {
-        m_messages.show(QStringLiteral("The address could not be added: %1").arg(m_book.lastError()),
-                        Messages::Icon::Warning);
-        return;
-    }
+    // The new row has no rowid until something is typed into it.
     m_filling = true;
     const int row = LMVEmail->rowCount();
     LMVEmail->insertRow(row);
     auto* address = new QTableWidgetItem;
-    address->setData(Qt::UserRole, rowid);
+    address->setData(Qt::UserRole, qint64(0));
     LMVEmail->setItem(row, 0, address);
     LMVEmail->setItem(row, 1, new QTableWidgetItem);
     m_filling = false;
@@ -329,7 +378,8 @@ void frmAddresses::DeleteButtonClicked()
     const int row = LMVEmail->currentRow();
     if (row < 0)
         return;
-    if (!m_book.deleteRow(rowidAt(row))) {
+    const qint64 rowid = rowidAt(row);
+    if (rowid > 0 && !m_book.deleteRow(rowid)) {
         m_messages.show(QStringLiteral("The address could not be deleted: %1").arg(m_book.lastError()),
                         Messages::Icon::Warning);
         return;

@@ -17,7 +17,8 @@ class QTableWidgetItem;
 // "Email Address Setup": the addresses of em.mdb, filtered as the user types
 // in the header boxes, the groups, and the send list that OK hands back in
 // DialogResult (entries joined by ","). Cancel leaves DialogResult alone.
-// Edits in the grid, "Add LMV" and "Delete" go straight to the file.
+// Edits in the grid, "Add LMV" and "Delete" go straight to the file; a
+// row added with "Add LMV" reaches it with the first text typed into it.
 class frmAddresses : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +54,10 @@ private:
     void LoadAddresses(AddressBook::Column column, const QString& prefix);
     void LoadGroups();
     void cellEdited(QTableWidgetItem* item);
+    QString cellText(int row, int column) const;
+    void setRowid(int row, qint64 rowid);
+    // The book could not be read: the user is told why.
+    void tellUnreadable();
     void appendToSendList(const QString& name, const QString& address);
     qint64 rowidAt(int row) const;
     void markRow(int row);

@@ -1,5 +1,6 @@
 """Reads a mail file with Python's email package and prints what it holds as
-JSON: the decoded headers and every entity in tree order, with its decoded
+JSON: the decoded headers, how often each header of the mail occurs, the
+mailboxes of From, To and Cc, and every entity in tree order, with its decoded
 payload in base64 (leaves only)."""
 import base64
 import email
@@ -12,6 +13,14 @@ import sys
 def header(message, name):
     value = message.get(name)
     return None if value is None else str(value)
+
+
+def addresses(message, name):
+    """[display name, address] of every mailbox of an address header."""
+    value = message.get(name)
+    if value is None:
+        return None
+    return [[a.display_name, a.addr_spec] for a in getattr(value, "addresses", ())]
 
 
 def main():
@@ -36,6 +45,9 @@ def main():
         if not depth_part.is_multipart():
             entry["payload"] = base64.b64encode(depth_part.get_payload(decode=True)).decode()
         entities.append(entry)
+    counts = {}
+    for name in message.keys():
+        counts[name.lower()] = counts.get(name.lower(), 0) + 1
     lines = raw.split(b"\r\n")
     result = {
         "subject": header(message, "Subject"),
@@ -44,6 +56,10 @@ def main():
         "cc": header(message, "Cc"),
         "bcc": header(message, "Bcc"),
         "date": header(message, "Date"),
+        "header_counts": counts,
+        "from_addresses": addresses(message, "From"),
+        "to_addresses": addresses(message, "To"),
+        "cc_addresses": addresses(message, "Cc"),
         "defects": [str(d) for part in message.walk() for d in part.defects],
         "bare_lf": raw.replace(b"\r\n", b"").count(b"\n"),
         "longest_line": max(len(line) for line in lines),

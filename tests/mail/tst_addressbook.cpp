@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -99,6 +100,8 @@ private slots:
     void sendListAndHandBack();
     void groupsSelectWholeAddresses();
     void createAndAddToGroups();
+    void lockedByAnotherProgramIsTold();
+    void addedRowsThatStayEmptyLeaveNothing();
 
 private:
     QString bookFile() const { return m_dir->filePath(QStringLiteral("em.mdb")); }
@@ -344,6 +347,88 @@ void TestAddressBook::createAndAddToGroups()
     QCOMPARE(file.column(QStringLiteral("SELECT GroupName FROM GroupList WHERE EmailAddress = ?"), {QStringLiteral("bare@example.org")}),
              QStringList{QStringLiteral("Bob's \"best\"")});
     QCOMPARE(book.EmailList->count(), 2);
+}
+
+void TestAddressBook::lockedByAnotherProgramIsTold()
+{
+    makeBook({{QStringLiteral("ann@example.org"), QStringLiteral("Ann")}, {QStringLiteral("bob@example.org"), QStringLiteral("Bob")}});
+    {
+        FileCheck file(bookFile());
+        QVERIFY(file.exec(QStringLiteral("CREATE TABLE GroupNames (GroupName VARCHAR(50) NOT NULL)")));
+        QVERIFY(file.exec(QStringLiteral("CREATE TABLE GroupList (GroupName VARCHAR(50) NOT NULL, TextName VARCHAR(50), "
+                                         "EmailAddress VARCHAR(50) NOT NULL)")));
+        QVERIFY(file.exec(QStringLiteral("INSERT INTO GroupNames VALUES ('Team')")));
+        QVERIFY(file.exec(QStringLiteral("INSERT INTO GroupList VALUES ('Team', 'Ann', 'ann@example.org')")));
+    }
+    frmAddresses book(m_state, m_dir->path(), m_messages);
+    QCOMPARE(book.LMVEmail->rowCount(), 2);
+
+    // Another program takes the file for itself while the window is open.
+    QProcess locker;
+    locker.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sqlite3, sys\n"
+                                                       "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                                       "c.execute('BEGIN EXCLUSIVE')\n"
+                                                       "print('LOCKED', flush=True)\n"
+                                                       "sys.stdin.read()\n"),
+                  bookFile()});
+    QVERIFY(locker.waitForStarted(30000));
+    QVERIFY(locker.waitForReadyRead(30000));
+    QCOMPARE(locker.readLine().trimmed(), QByteArray("LOCKED"));
+
+    const QString told = QStringLiteral("The address book %1 cannot be read: ").arg(bookFile());
+    book.filterTyped(AddressBook::Column::TextName, QStringLiteral("B"));
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.last().startsWith(told) && m_messages.last().contains(QLatin1String("locked")),
+             qPrintable(m_messages.last()));
+    QCOMPARE(book.LMVEmail->rowCount(), 2);   // what it showed stays
+    book.AddGroupClicked();
+    QCOMPARE(m_messages.count(), 2);
+    QVERIFY2(m_messages.last().startsWith(told), qPrintable(m_messages.last()));
+    QCOMPARE(book.EmailList->count(), 0);
+
+    // The other program lets go: the book reads again.
+    locker.closeWriteChannel();
+    QVERIFY(locker.waitForFinished(30000));
+    book.filterTyped(AddressBook::Column::TextName, QStringLiteral("B"));
+    QCOMPARE(gridColumn(book, 1), QStringList{QStringLiteral("Bob")});
+    book.AddGroupClicked();
+    QCOMPARE(listTexts(*book.EmailList), QStringList{QStringLiteral("Ann <ann@example.org>")});
+    QCOMPARE(m_messages.count(), 2);
+}
+
+void TestAddressBook::addedRowsThatStayEmptyLeaveNothing()
+{
+    makeBook({{QStringLiteral("ann@example.org"), QStringLiteral("Ann")}});
+    FileCheck file(bookFile());
+    const auto rows = [&file] {
+        return file.column(QStringLiteral("SELECT EmailAddress || '|' || TextName FROM EM ORDER BY rowid"));
+    };
+    {
+        // Added, nothing typed, cancelled.
+        frmAddresses book(m_state, m_dir->path(), m_messages);
+        book.AddButtonClicked();
+        QCOMPARE(book.LMVEmail->rowCount(), 2);
+        QCOMPARE(rows(), QStringList{QStringLiteral("ann@example.org|Ann")});
+        book.reject();
+    }
+    QCOMPARE(rows(), QStringList{QStringLiteral("ann@example.org|Ann")});
+    {
+        // Typed, then emptied again, then OK; a second new row deleted unused.
+        frmAddresses book(m_state, m_dir->path(), m_messages);
+        book.AddButtonClicked();
+        book.LMVEmail->item(1, 1)->setText(QStringLiteral("Bob"));
+        QCOMPARE(rows(), QStringList({QStringLiteral("ann@example.org|Ann"), QStringLiteral("|Bob")}));
+        book.LMVEmail->item(1, 1)->setText(QString());
+        QCOMPARE(rows(), QStringList{QStringLiteral("ann@example.org|Ann")});
+        book.AddButtonClicked();
+        QCOMPARE(book.LMVEmail->currentRow(), 2);
+        book.DeleteButtonClicked();
+        QCOMPARE(book.LMVEmail->rowCount(), 2);
+        book.OkClicked();
+    }
+    QCOMPARE(rows(), QStringList{QStringLiteral("ann@example.org|Ann")});
+    QCOMPARE(m_messages.count(), 0);
 }
 
 QTEST_MAIN(TestAddressBook)

@@ -17,6 +17,9 @@ private slots:
     void inHouseServerByExactText();
     void captionTexts();
     void envelopeHasEveryAddressOnce();
+    void everyRecipientIsTakenOrNamed_data();
+    void everyRecipientIsTakenOrNamed();
+    void senderOnOneLine();
     void captionEditor();
 };
 
@@ -29,6 +32,8 @@ void TestMailRules::senderChoices_data()
     QTest::newRow("addresses alone") << QStringList{"a@x.org", "", "b@x.org", ""} << QStringList{"a@x.org", "b@x.org"};
     QTest::newRow("nothing set") << QStringList{"", "", "", ""} << QStringList{""};
     QTest::newRow("alternative name only") << QStringList{"a@x.org", "", "", "Bob"} << QStringList{"a@x.org", "Bob <>"};
+    QTest::newRow("names with specials") << QStringList{"a@x.org", "Doe, Ann", "b@x.org", "Bob \"B\""}
+                                         << QStringList{"\"Doe, Ann\" <a@x.org>", "\"Bob \\\"B\\\"\" <b@x.org>"};
 }
 
 void TestMailRules::senderChoices()
@@ -90,6 +95,70 @@ void TestMailRules::envelopeHasEveryAddressOnce()
                                                  QStringLiteral("A@x.org,e@x.org")),
              QList<QByteArray>({"a@x.org", "b@x.org", "c@x.org", "e@x.org"}));
     QCOMPARE(MailWindowRules::envelopeSender(QStringLiteral("Zoë <z@x.org>")), QByteArray("z@x.org"));
+}
+
+void TestMailRules::everyRecipientIsTakenOrNamed_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("cc");
+    QTest::addColumn<QString>("bcc");
+    QTest::addColumn<QString>("message");          // empty: the mail can go
+    QTest::addColumn<QStringList>("envelope");
+    const auto notAnAddress = [](const QString& text) {
+        return QStringLiteral("\"%1\" is not an e-mail address. Please correct it and send again.").arg(text);
+    };
+    const auto lineBreak = [](const char* box) {
+        return QStringLiteral("The %1 box holds a line break. Please write it on one line and send again.").arg(QLatin1String(box));
+    };
+    QTest::newRow("all taken") << "Bob <bob@example.org>, carol@example.org" << "<dan@example.org>"
+                               << "Eve Smith <eve@example.org>,\"Doe, Jo\" <jo@example.org>" << QString()
+                               << QStringList{"bob@example.org", "carol@example.org", "dan@example.org", "eve@example.org",
+                                              "jo@example.org"};
+    QTest::newRow("specials quoted in a name") << "\"bob@example.org, RCPT TO:\" <ann@example.org>" << "" << "" << QString()
+                                               << QStringList{"ann@example.org"};
+    QTest::newRow("no comma after the brackets") << "Bob <bob@example.org> carol@example.org" << "" << ""
+                                                 << notAnAddress("Bob <bob@example.org> carol@example.org") << QStringList{};
+    QTest::newRow("second brackets") << "Bob <bob@example.org> <spy@evil.example>" << "" << ""
+                                     << notAnAddress("Bob <bob@example.org> <spy@evil.example>") << QStringList{};
+    QTest::newRow("address as unquoted name") << "bob@example.org <spy@evil.example>" << "" << ""
+                                              << notAnAddress("bob@example.org <spy@evil.example>") << QStringList{};
+    QTest::newRow("command on the same line") << "ann@example.org" << "bob@example.org RCPT TO:<spy@evil.example>" << ""
+                                              << notAnAddress("bob@example.org RCPT TO:<spy@evil.example>")
+                                              << QStringList{};
+    QTest::newRow("two addresses, a blank between") << "ann@example.org" << "" << "bob@example.org carol@example.org"
+                                                    << notAnAddress("bob@example.org carol@example.org") << QStringList{};
+    QTest::newRow("CR LF and a command in To") << "bob@example.org\r\nRCPT TO:<spy@evil.example>" << "" << ""
+                                               << lineBreak("To") << QStringList{};
+    QTest::newRow("LF in CC") << "ann@example.org" << "cc@example.org\nspy@evil.example" << "" << lineBreak("CC")
+                              << QStringList{};
+    QTest::newRow("CR in a BCC name") << "ann@example.org" << "" << "\"Eve\rBcc: spy@evil.example\" <eve@example.org>"
+                                      << lineBreak("BCC") << QStringList{};
+}
+
+void TestMailRules::everyRecipientIsTakenOrNamed()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, cc);
+    QFETCH(QString, bcc);
+    QFETCH(QString, message);
+    QFETCH(QStringList, envelope);
+    QCOMPARE(MailWindowRules::checkRecipients(to, cc, bcc), message);
+    if (message.isEmpty()) {
+        QList<QByteArray> addresses;
+        for (const QString& address : envelope)
+            addresses << address.toUtf8();
+        QCOMPARE(MailWindowRules::envelopeRecipients(to, cc, bcc), addresses);
+    }
+}
+
+void TestMailRules::senderOnOneLine()
+{
+    QCOMPARE(MailWindowRules::checkSender(QStringLiteral("\"Doe, Jane\" <jane@x.org>")), QString());
+    QCOMPARE(MailWindowRules::checkSender(QStringLiteral("\"Me\r\nBcc: evil1@x.com\" <me@x.com>")),
+             QStringLiteral("The From box holds a line break. Please write it on one line and send again."));
+    QCOMPARE(MailWindowRules::checkSender(QStringLiteral("Me <me@x.com> you@x.com")),
+             QStringLiteral("\"Me <me@x.com> you@x.com\" holds no e-mail address to send from. Please choose or type the "
+                            "sender in the From box."));
 }
 
 void TestMailRules::captionEditor()

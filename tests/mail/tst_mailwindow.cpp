@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUuid>
+
+#include <cmath>
 #include <QtTest>
 
 using namespace MailInspection;
@@ -40,6 +43,69 @@ void select(FrmEmail& window, int row)
     window.PicsToSend->setCurrentItem(item);
     item->setSelected(true);
 }
+
+// The contrast ratio (as for readable text on screens) of the colour most
+// unlike the picture's commonest colour, its background, against it.
+double textContrast(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const double back = luminance(background);
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double other = luminance(it.key());
+        best = qMax(best, (qMax(back, other) + 0.05) / (qMin(back, other) + 0.05));
+    }
+    return best;
+}
+
+// Records the progress label as it looks when the send's first message
+// comes up, which is while the send still holds the window.
+class LabelWatchingMessages final : public Messages {
+public:
+    FrmEmail* window = nullptr;
+    QImage label;
+    QString labelText;
+    bool windowEnabled = true;
+    QStringList texts;
+
+    void show(const QString& text, Icon) override { see(text); }
+    Answer ask(const QString& text, Buttons, Icon) override
+    {
+        see(text);
+        return Answer::Cancel;
+    }
+
+private:
+    void see(const QString& text)
+    {
+        if (texts.isEmpty() && window) {
+            label = window->Label4->grab().toImage();
+            labelText = window->Label4->text();
+            windowEnabled = window->isEnabled();
+        }
+        texts << text;
+    }
+};
 
 // A host name the resolver refuses by itself, without asking a name server.
 QString unknownHost()
@@ -66,8 +132,14 @@ private slots:
     void badInputIsRefusedBeforeSending_data();
     void badInputIsRefusedBeforeSending();
     void largeAttachmentRefusedByServer();
+    void typedRecipientsAreSentToOrRefused_data();
+    void typedRecipientsAreSentToOrRefused();
 
     void addressBookFillsTheField();
+    void closingAsksWhenSomethingWasComposed_data();
+    void closingAsksWhenSomethingWasComposed();
+    void progressIsReadableAndResetAfterAFailedSend();
+    void listHeadingsShowWholeAtSmallestAndDefaultSize();
     void captionsEditedAndKeptByPicture();
     void addOthersAndPreview();
     void internetWarning();
@@ -416,6 +488,213 @@ void TestMailWindow::largeAttachmentRefusedByServer()
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(column(*w, 0), QStringList{big});
     QCOMPARE(m_server.received(), before);
+}
+
+void TestMailWindow::typedRecipientsAreSentToOrRefused_data()
+{
+    QTest::addColumn<QString>("box");           // To, CC, BCC or the sender's name
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");       // empty: sent
+    QTest::addColumn<QStringList>("recipients");
+    QTest::newRow("two in To") << QStringLiteral("To") << QStringLiteral("Bob <bob@example.org>, carol@example.org")
+                               << QString() << QStringList{QStringLiteral("bob@example.org"), QStringLiteral("carol@example.org")};
+    QTest::newRow("no comma between") << QStringLiteral("To") << QStringLiteral("Bob <bob@example.org> carol@example.org")
+                                      << QStringLiteral("\"Bob <bob@example.org> carol@example.org\" is not an e-mail address. "
+                                                        "Please correct it and send again.")
+                                      << QStringList{};
+    QTest::newRow("line break and a command") << QStringLiteral("To")
+                                              << QStringLiteral("bob@example.org\r\nRCPT TO:<spy@evil.example>")
+                                              << QStringLiteral("The To box holds a line break. Please write it on one line "
+                                                                "and send again.")
+                                              << QStringList{};
+    QTest::newRow("line break in CC") << QStringLiteral("CC") << QStringLiteral("cc@example.org\nspy@evil.example")
+                                      << QStringLiteral("The CC box holds a line break. Please write it on one line and "
+                                                        "send again.")
+                                      << QStringList{};
+    QTest::newRow("line break in a BCC name") << QStringLiteral("BCC")
+                                              << QStringLiteral("\"Eve\r\nBcc: spy@evil.example\" <eve@example.org>")
+                                              << QStringLiteral("The BCC box holds a line break. Please write it on one line "
+                                                                "and send again.")
+                                              << QStringList{};
+    QTest::newRow("line break in the sender's name") << QStringLiteral("name") << QStringLiteral("Me\r\nBcc: evil1@x.com")
+                                                     << QStringLiteral("The From box holds a line break. Please write it on "
+                                                                       "one line and send again.")
+                                                     << QStringList{};
+    QTest::newRow("sender's name with a comma") << QStringLiteral("name") << QStringLiteral("Doe, Zoë") << QString()
+                                                << QStringList{QStringLiteral("ann@example.org")};
+}
+
+void TestMailWindow::typedRecipientsAreSentToOrRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QStringList, recipients);
+    MailWindowHarness h;
+    h.useServer(m_server);
+    if (box == QLatin1String("name"))
+        h.settings->setText(QStringLiteral("EmailName"), text);
+    for (const bool inlineSend : {true, false}) {
+        h.messages.clear();
+        auto w = h.window();
+        w->txtTO->setText(QStringLiteral("ann@example.org"));
+        QLineEdit* field = box == QLatin1String("To") ? w->txtTO : box == QLatin1String("CC") ? w->txtCC
+                         : box == QLatin1String("BCC") ? w->txtBCC : nullptr;
+        if (field) {
+            field->setText(text);
+            QCOMPARE(field->text(), text);
+        } else {
+            QVERIFY(w->txtFrom->currentText().contains(text));
+        }
+        const int before = m_server.received();
+        inlineSend ? w->SendInLineClicked() : w->SendMailClicked();
+        if (message.isEmpty()) {
+            QCOMPARE(h.messages.texts(), QStringList{QLatin1String(MailDelivery::kSentMessage)});
+            QCOMPARE(m_server.received(), before + 1);
+            QCOMPARE(m_server.recipients(before), recipients);
+            const QJsonObject mail = m_server.mail(before);
+            QCOMPARE(mail.value(QStringLiteral("header_counts")).toObject().value(QStringLiteral("from")).toInt(), 1);
+            QCOMPARE(mail.value(QStringLiteral("from_addresses")).toArray().size(), 1);
+        } else {
+            QCOMPARE(h.messages.texts(), QStringList{message});
+            QCOMPARE(m_server.received(), before);
+            QCOMPARE(w->result(), int(QDialog::Rejected));
+        }
+    }
+}
+
+void TestMailWindow::closingAsksWhenSomethingWasComposed_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("typed, then erased") << QStringLiteral("erased") << false;
+    QTest::newRow("To") << QStringLiteral("to") << true;
+    QTest::newRow("subject") << QStringLiteral("subject") << true;
+    QTest::newRow("text") << QStringLiteral("text") << true;
+    QTest::newRow("sender") << QStringLiteral("sender") << true;
+    QTest::newRow("caption") << QStringLiteral("caption") << true;
+    QTest::newRow("picture removed") << QStringLiteral("removed") << true;
+}
+
+void TestMailWindow::closingAsksWhenSomethingWasComposed()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asks);
+    MailWindowHarness h;
+    h.state.EmailQueue.setItems({h.picture(QStringLiteral("c.jpg"))});
+    h.state.EmailSubject = QStringLiteral("Last subject");
+    h.state.EmailBodyText = QStringLiteral("Last text");
+    h.onDialog = [](QDialog& dialog) {
+        auto& editor = dynamic_cast<frmMailCap&>(dialog);
+        editor.MailCaption->setPlainText(QStringLiteral("Sunset"));
+        editor.OkClicked();
+    };
+    // Escape, then the close box.
+    for (const bool escape : {true, false}) {
+        h.messages.clear();
+        auto w = h.window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        if (change == QLatin1String("erased")) {
+            QTest::keyClicks(w->txtTO, QStringLiteral("ab"));
+            QTest::keyClick(w->txtTO, Qt::Key_Backspace);
+            QTest::keyClick(w->txtTO, Qt::Key_Backspace);
+        } else if (change == QLatin1String("to")) {
+            QTest::keyClicks(w->txtTO, QStringLiteral("ann@example.org"));
+        } else if (change == QLatin1String("subject")) {
+            QTest::keyClicks(w->MailSubject, QStringLiteral("!"));
+        } else if (change == QLatin1String("text")) {
+            QTest::keyClicks(w->MailText, QStringLiteral("More"));
+        } else if (change == QLatin1String("sender")) {
+            w->txtFrom->setEditText(QStringLiteral("other@example.org"));
+        } else if (change == QLatin1String("caption")) {
+            w->rowDoubleClicked(w->PicsToSend->topLevelItem(0));
+        } else if (change == QLatin1String("removed")) {
+            select(*w, 0);
+            w->RemovePicClicked();
+        }
+        const auto closeOnce = [&] { escape ? QTest::keyClick(w.get(), Qt::Key_Escape) : void(w->close()); };
+        if (asks) {
+            h.messages.queueAnswer(Messages::Answer::No);
+            closeOnce();
+            QCOMPARE(h.messages.texts(), QStringList{QLatin1String(MailWindowRules::kCloseQuestion)});
+            QVERIFY(w->isVisible());
+            h.messages.queueAnswer(Messages::Answer::Yes);
+            closeOnce();
+            QCOMPARE(h.messages.count(), 2);
+        } else {
+            closeOnce();
+            QCOMPARE(h.messages.count(), 0);
+        }
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+    }
+}
+
+void TestMailWindow::progressIsReadableAndResetAfterAFailedSend()
+{
+    MailWindowHarness h;
+    h.useServer(m_server);
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    h.state.EmailQueue.setItems({h.picture(QStringLiteral("p.jpg"), 400)});
+    const QPalette idle = h.window()->Label4->palette();
+    for (const bool working : {true, false}) {
+        h.settings->setText(QStringLiteral("SmtpServer"), working ? m_server.server() : closed);
+        h.settings->setText(QStringLiteral("AttachSmtpServer"), working ? m_server.server() : closed);
+        for (const bool inlineSend : {true, false}) {
+            LabelWatchingMessages messages;
+            FrmEmail w(h.state, *h.settings, h.paths, messages, h.passwords);
+            messages.window = &w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.txtTO->setText(QStringLiteral("you@example.org"));
+            inlineSend ? w.SendInLineClicked() : w.SendMailClicked();
+            // While the send runs the window is disabled; its progress still reads well.
+            QVERIFY(!messages.windowEnabled);
+            QVERIFY2(messages.labelText.startsWith(QLatin1String("Sending Email Now total Bytes in email - ")),
+                     qPrintable(messages.labelText));
+            const double contrast = textContrast(messages.label);
+            QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+            if (working) {
+                QCOMPARE(messages.texts, QStringList{QLatin1String(MailDelivery::kSentMessage)});
+                continue;
+            }
+            // Failed: the progress is as before the send.
+            QVERIFY(messages.texts.at(0).startsWith(QLatin1String("Email Error = ")));
+            QCOMPARE(w.Label4->text(), QStringLiteral("Send Progress"));
+            QCOMPARE(w.SendProgress->value(), 0);
+            QCOMPARE(w.Label4->palette().color(QPalette::Window), idle.color(QPalette::Window));
+            QCOMPARE(w.Label4->palette().color(QPalette::WindowText), idle.color(QPalette::WindowText));
+        }
+    }
+}
+
+void TestMailWindow::listHeadingsShowWholeAtSmallestAndDefaultSize()
+{
+    MailWindowHarness h;
+    h.state.EmailQueue.setItems({h.picture(QStringLiteral("a rather long folder name/with a long picture name.jpg"))});
+    auto w = h.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QSize opened = w->size();
+    for (const QSize size : {QSize(1, 1), opened}) {
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size.expandedTo(w->minimumSize()));
+        const QHeaderView* header = w->PicsToSend->header();
+        int right = 0;
+        for (const int column : {int(FrmEmail::PathColumn), int(FrmEmail::CaptionColumn)}) {
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("column %1 at %2x%3: %4 of %5").arg(column).arg(w->width()).arg(w->height())
+                                    .arg(header->sectionSize(column)).arg(header->sectionSizeHint(column))));
+            QCOMPARE(header->sectionViewportPosition(column), right);
+            right += header->sectionSize(column);
+        }
+        QVERIFY(right <= header->viewport()->width());
+    }
 }
 
 void TestMailWindow::addressBookFillsTheField()

@@ -53,6 +53,8 @@ private slots:
     void addressLists_data();
     void addressLists();
     void partKeysAndIds();
+    void hostileNamesAndSubjectsReadBackAsOneHeaderEach_data();
+    void hostileNamesAndSubjectsReadBackAsOneHeaderEach();
 
     void inlineMailTree();
     void inlineMailWithoutPictures();
@@ -262,6 +264,76 @@ void TestMimeMessage::partKeysAndIds()
     QCOMPARE(MailComposer::pictureId(99), QByteArray("0099c0dd59$8cbd7bf0$0100007f@lmv"));
     QCOMPARE(MailComposer::fileName(QStringLiteral("/a/b/c.jpg")), QStringLiteral("c.jpg"));
     QCOMPARE(MailComposer::fileName(QStringLiteral("c:\\x\\d.jpg")), QStringLiteral("d.jpg"));
+}
+
+void TestMimeMessage::hostileNamesAndSubjectsReadBackAsOneHeaderEach_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("nameRead");      // as a reader decodes it
+    QTest::addColumn<QString>("subjectRead");
+    QTest::newRow("CR LF and a header") << QStringLiteral("Me\r\nBcc: evil1@x.com") << QStringLiteral("Hi\r\nBcc: evil2@x.com")
+                                        << QStringLiteral("Me Bcc: evil1@x.com") << QStringLiteral("Hi Bcc: evil2@x.com");
+    QTest::newRow("lone LF") << QStringLiteral("Ann\nTo: evil@x.com") << QStringLiteral("a\nTo: evil@x.com")
+                             << QStringLiteral("Ann To: evil@x.com") << QStringLiteral("a To: evil@x.com");
+    QTest::newRow("lone CR") << QStringLiteral("Ann\rCc: evil@x.com") << QStringLiteral("a\rb")
+                             << QStringLiteral("Ann Cc: evil@x.com") << QStringLiteral("a b");
+    QTest::newRow("break between plain words") << QStringLiteral("Ann\r\nLee") << QStringLiteral("Ann\r\n\r\nLee")
+                                               << QStringLiteral("Ann Lee") << QStringLiteral("Ann  Lee");
+    QTest::newRow("quotes") << QStringLiteral("Ann \"the boss\" O'Neil") << QStringLiteral("say \"cheese\"")
+                            << QStringLiteral("Ann \"the boss\" O'Neil") << QStringLiteral("say \"cheese\"");
+    QTest::newRow("commas") << QStringLiteral("Doe, Jane") << QStringLiteral("one, two")
+                            << QStringLiteral("Doe, Jane") << QStringLiteral("one, two");
+    QTest::newRow("backslash and brackets") << QStringLiteral("a\\b <c> (d)") << QStringLiteral("<x> \\ y")
+                                            << QStringLiteral("a\\b <c> (d)") << QStringLiteral("<x> \\ y");
+    QTest::newRow("non-ASCII") << QStringLiteral("Zoë Brontë") << QStringLiteral("Grüße — été")
+                               << QStringLiteral("Zoë Brontë") << QStringLiteral("Grüße — été");
+    QTest::newRow("non-ASCII, break and quote") << QStringLiteral("Zoë\r\n\"Bcc\": evil@x.com, €")
+                                                << QStringLiteral("Été\r\nBcc: evil@x.com")
+                                                << QStringLiteral("Zoë \"Bcc\": evil@x.com, €")
+                                                << QStringLiteral("Été Bcc: evil@x.com");
+    QTest::newRow("plain words") << QStringLiteral("Ann Lee") << QStringLiteral("Holiday")
+                                 << QStringLiteral("Ann Lee") << QStringLiteral("Holiday");
+}
+
+void TestMimeMessage::hostileNamesAndSubjectsReadBackAsOneHeaderEach()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, subject);
+    QFETCH(QString, nameRead);
+    QFETCH(QString, subjectRead);
+    MailDraft draft;
+    draft.sender = MailAddress{name, QStringLiteral("me@x.com")}.entry();
+    draft.to = MailAddress{name, QStringLiteral("to@x.com")}.entry() + QStringLiteral(", plain@x.com");
+    draft.cc = MailAddress{name, QStringLiteral("cc@x.com")}.entry();
+    draft.bcc = QStringLiteral("hidden@x.com");
+    draft.subject = subject;
+    draft.plainBody = QStringLiteral("Body");
+    const QString logoPath = logo();
+    const MailComposer composer(QDateTime::currentDateTime(), kWeb);
+    for (const bool inlineMail : {true, false}) {
+        const MailComposer::Result result = inlineMail ? composer.inlineMail(draft, logoPath) : composer.attachmentMail(draft);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        const QJsonObject mail = inspect(result.message);
+        QCOMPARE(mail.value(QStringLiteral("defects")).toArray().size(), 0);
+        // Exactly the headers written, each once.
+        const QJsonObject counts = mail.value(QStringLiteral("header_counts")).toObject();
+        QCOMPARE(counts.keys(), QStringList({QStringLiteral("cc"), QStringLiteral("content-type"), QStringLiteral("date"),
+                                             QStringLiteral("from"), QStringLiteral("mime-version"), QStringLiteral("subject"),
+                                             QStringLiteral("to")}));
+        for (const QString& header : counts.keys())
+            QCOMPARE(counts.value(header).toInt(), 1);
+        const auto mailbox = [](const QString& displayName, const QString& address) {
+            return QJsonArray{displayName, address};
+        };
+        QCOMPARE(mail.value(QStringLiteral("from_addresses")).toArray(), QJsonArray{mailbox(nameRead, QStringLiteral("me@x.com"))});
+        QCOMPARE(mail.value(QStringLiteral("to_addresses")).toArray(),
+                 (QJsonArray{mailbox(nameRead, QStringLiteral("to@x.com")), mailbox(QString(), QStringLiteral("plain@x.com"))}));
+        QCOMPARE(mail.value(QStringLiteral("cc_addresses")).toArray(), QJsonArray{mailbox(nameRead, QStringLiteral("cc@x.com"))});
+        QCOMPARE(text(mail, "subject"), subjectRead);
+        QVERIFY(!result.message.contains("hidden@x.com"));
+        QVERIFY(mail.value(QStringLiteral("longest_line")).toInt() <= 998);
+    }
 }
 
 void TestMimeMessage::inlineMailTree()
