@@ -9,6 +9,7 @@
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerFileCommands.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ private slots:
         const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
         QVERIFY(showEntry(h, pictures, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), 10000);   // decoded ahead
+        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), Patience::kOtherThreadMs);   // decoded ahead
         const QRgb renamedColour = shownColour(w);
         const QRgb replacedColour = TestPictures::cornerColours(w.paging().loader().cached(pictures[1])).value(3);
         QVERIFY(!TestPictures::near(renamedColour, replacedColour));
@@ -310,7 +311,7 @@ private slots:
         LumivoViewer& w = h.open();
         QVERIFY(showEntry(h, pictures, 0));
         QTest::mouseClick(w.controls().DeletePhoto, Qt::LeftButton);
-        QTRY_VERIFY(!w.paging().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.paging().isLoading(), Patience::kOtherThreadMs);
         QCOMPARE(h.messages.count(), 1);   // the load error
         QCOMPARE(h.panel(1), QStringLiteral("1\\2"));
         QCOMPARE(h.panel(2), pictures[1]);
