@@ -15,6 +15,8 @@ namespace {
 // What the help window asks the help for: its table of contents.
 constexpr int kDisplayContents = 1;
 
+constexpr const char* kHelpTitle = "Lumivo Help";
+
 } // namespace
 
 HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
@@ -22,7 +24,7 @@ HelpWindow::HelpWindow(const QString& helpFolder, QWidget* parent)
     , m_helpFolder(helpFolder)
 {
     setObjectName(QStringLiteral("helpWindow"));
-    setWindowTitle(QStringLiteral("Lumivo Help"));
+    setWindowTitle(QLatin1String(kHelpTitle));
     setModal(false);
     setSizeGripEnabled(true);
     resize(820, 640);
@@ -88,10 +90,19 @@ void HelpWindow::showContents()
     updateTitle();
 }
 
+// "Lumivo Help - " and the page's title; a page without a title gives
+// "Lumivo Help", and a page whose title begins so (the table of contents,
+// "Lumivo Help") its own title, not the words twice.
 void HelpWindow::updateTitle()
 {
-    const QString page = m_browser->documentTitle();
-    setWindowTitle(page.isEmpty() ? QStringLiteral("Lumivo Help") : QStringLiteral("Lumivo Help - ") + page);
+    const QString page = m_browser->documentTitle().trimmed();
+    const QString help = QLatin1String(kHelpTitle);
+    if (page.isEmpty())
+        setWindowTitle(help);
+    else if (page.startsWith(help))
+        setWindowTitle(page);   // says it already
+    else
+        setWindowTitle(help + QStringLiteral(" - ") + page);
 }
 
 HelpWindow* OpenHelpFile(AppState& state, const AppPaths& paths, QWidget* owner)

@@ -4,6 +4,7 @@
 #include "intake/ScanOptionsDialog.h"
 #include "intake/ScanSourceDialog.h"
 #include "intake/frmTwain.h"
+#include "support/Patience.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,7 +307,7 @@ private slots:
         waitIdle();
         QVERIFY(window->statusText().contains(QStringLiteral("(test:1)")));
         // The first scanner's settings are closed.
-        QTRY_VERIFY(!window->optionsDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->optionsDialog(), Patience::kOtherThreadMs);
         QVERIFY(settingsTitle().endsWith(QStringLiteral("test:1")));
         click("butAcquire");
         waitIdle();
@@ -315,7 +316,7 @@ private slots:
         ScanOptionsDialog* open = settings();
         QVERIFY(open);
         open->close();
-        QTRY_VERIFY(!window->optionsDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->optionsDialog(), Patience::kOtherThreadMs);
         click("butSelectSource");
         QTRY_VERIFY_WITH_TIMEOUT(window->sourceDialog(), 20000);
         QCOMPARE(window->sourceDialog()->list()->currentRow(), 1);
@@ -332,7 +333,7 @@ private slots:
         QVERIFY(!dialog->editor(QStringLiteral("int"))->isEnabled());
         setOption("enable-test-options", true);
         // Options the change switched on can be set now.
-        QTRY_VERIFY(dialog->editor(QStringLiteral("int"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->editor(QStringLiteral("int"))->isEnabled(), Patience::kOtherThreadMs);
         setOption("int", 42);
         QCOMPARE(findScanOption(dialog->options(), QStringLiteral("int"))->value.toInt(), 42);
     }

@@ -6,6 +6,7 @@
 #include "viewer/ViewerMenus.h"
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -28,7 +29,7 @@ bool selectInView(FileBrowserPanel& panel, const QStringList& paths)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000) {
+    while (timer.elapsed() < Patience::kOtherThreadMs) {
         panel.selectPaths(paths);
         if (panel.selectedPaths().size() == paths.size())
             return true;
@@ -352,7 +353,7 @@ private slots:
         QTest::mouseClick(window.RotateRight, Qt::LeftButton);
         QCOMPARE(f.messages.count(), 1);
         QCOMPARE(QImage(a).size(), QSize(32, 64));
-        QTRY_COMPARE(window.panel().preview()->picture().size(), QSize(32, 64));
+        QTRY_COMPARE_WITH_TIMEOUT(window.panel().preview()->picture().size(), QSize(32, 64), Patience::kOtherThreadMs);
         QCOMPARE(window.rowPaths(), QStringList({a}));
     }
 };

@@ -6,6 +6,7 @@
 #include "support/ProgramSandbox.h"
 #include "support/TestPictures.h"
 #include "widgets/FileBrowserPanel.h"
+#include "support/Patience.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -41,7 +42,7 @@ inline bool selectInView(FileBrowserPanel& panel, const QStringList& paths)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000) {
+    while (timer.elapsed() < Patience::kOtherThreadMs) {
         panel.selectPaths(paths);
         if (panel.selectedPaths().size() == paths.size())
             return true;

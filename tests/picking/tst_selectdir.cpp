@@ -1,6 +1,7 @@
 #include "PickerHarness.h"
 
 #include "picking/SelectDir.h"
+#include "support/Patience.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -60,7 +61,7 @@ private slots:
             QVERIFY(picker.panel().showFolder(h.path(QString())));
             QVERIFY(selectInView(picker.panel(), {h.path(QStringLiteral("p"))}));
             QTest::keyClick(picker.panel().view(), Qt::Key_Return);   // opens p
-            QTRY_COMPARE(picker.panel().currentFolder(), h.path(QStringLiteral("p")));
+            QTRY_COMPARE_WITH_TIMEOUT(picker.panel().currentFolder(), h.path(QStringLiteral("p")), Patience::kOtherThreadMs);
             QVERIFY(selectInView(picker.panel(), {pics}));
             QTest::mouseClick(picker.OK, Qt::LeftButton);
         }

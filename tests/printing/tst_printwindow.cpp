@@ -4,6 +4,7 @@
 #include "widgets/FileBrowserPanel.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -97,7 +98,7 @@ private slots:
         QTest::mouseClick(window.PrintPicList->viewport(), Qt::LeftButton, {},
                           window.PrintPicList->visualItemRect(window.PrintPicList->item(0)).center());
         QCOMPARE(window.selectedFile(), a);
-        QTRY_COMPARE(window.panel()->preview()->SizePic(), QSize(400, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(window.panel()->preview()->SizePic(), QSize(400, 300), Patience::kOtherThreadMs);
         QTest::mouseClick(window.PicButtons[0], Qt::LeftButton);
         QCOMPARE(window.currentSlot(), 1);
         QCOMPARE(window.slot(1).path(), a);

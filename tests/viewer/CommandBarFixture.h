@@ -10,6 +10,7 @@
 #include "widgets/CommandBar.h"
 #include "viewer/PagingButton.h"
 #include "viewer/ViewerControls.h"
+#include "support/Patience.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -135,7 +136,7 @@ public:
     void click(int item) const
     {
         QTest::mouseClick(bar().itemButton(item), Qt::LeftButton);
-        QTRY_VERIFY(!context().operationRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!context().operationRunning, Patience::kOtherThreadMs);
     }
     ViewerContext& context() const { return h.window->context(); }
 

@@ -10,6 +10,7 @@
 #include "viewer/LumivoViewer.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerPaging.h"
+#include "support/Patience.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,7 +99,7 @@ struct ViewerHarness {
     }
 
     // Waits until the full picture of the path is on screen.
-    bool waitShown(const QString& path, int timeout = 10000)
+    bool waitShown(const QString& path, int timeout = Patience::kOtherThreadMs)
     {
         QElapsedTimer timer;
         timer.start();

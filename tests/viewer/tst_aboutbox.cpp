@@ -4,6 +4,7 @@
 #include "support/TestPictures.h"
 #include "viewer/AboutBox.h"
 #include "viewer/ViewerControls.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QLabel>
@@ -225,7 +226,7 @@ void TestAboutBox::startSysInfo()
         return;
     }
     QCOMPARE(h.messages.count(), 0);
-    QTRY_VERIFY(QFile::exists(started == "script" ? scriptMarker : folderMarker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started == "script" ? scriptMarker : folderMarker), Patience::kOtherThreadMs);
 }
 
 void TestAboutBox::firstStartRecordsSystemInfo_data()
@@ -275,7 +276,7 @@ void TestAboutBox::recordedProgramStartsFromAboutBox()
         box->cmdSysInfo->click();
         QVERIFY(box->isVisible());
     });
-    QTRY_VERIFY(QFile::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), Patience::kOtherThreadMs);
     QCOMPARE(h.messages.count(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/ViewerControls.h"
 #include "widgets/CommandBar.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QFile>
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(f.h.panel(3), QStringLiteral("Completed/Ready"));
         QVERIFY(!f.context().isBusyColour());
         QVERIFY(f.h.waitShown(f.picture));
-        QTRY_VERIFY(!f.h.window->paging().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.h.window->paging().isLoading(), Patience::kOtherThreadMs);
         QCOMPARE(f.h.state.EmailQueue.count(), 0);
         QCOMPARE(f.h.messages.count(), 0);
     }

@@ -5,6 +5,7 @@
 #include "CommandBarFixture.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/Patience.h"
 
 #include <cerrno>
 #include <cstring>
@@ -40,8 +41,8 @@ private slots:
         QVERIFY(f.open());
 
         f.click(item);
-        QTRY_VERIFY(!QFileInfo(target).isSymLink());
-        QTRY_VERIFY(!f.context().operationRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(target).isSymLink(), Patience::kOtherThreadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context().operationRunning, Patience::kOtherThreadMs);
         QCOMPARE(TestPictures::readFile(target), f.bytes);
         QCOMPARE(TestPictures::readFile(other), otherBytes);
         QCOMPARE(TestPictures::readFile(f.picture), f.bytes);

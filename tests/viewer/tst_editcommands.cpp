@@ -7,6 +7,7 @@
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerEditCommands.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QImageReader>
@@ -496,7 +497,7 @@ private slots:
         QVERIFY(h.window->paging().isLoading());
         commands(h).BlackAndWhite();
         // Nothing arriving later undoes the edit.
-        QTRY_VERIFY(!h.window->paging().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.window->paging().isLoading(), Patience::kOtherThreadMs);
 
         QCOMPARE(h.window->context().editPath, pictures[2]);
         QCOMPARE(h.window->context().edit.Picture().size(), QSize(2400, 1600));
@@ -519,7 +520,7 @@ private slots:
         const QByteArray first = readFile(pictures[0]);
         h.window->paging().setViewMode(ViewerPaging::Thumbnails);
         h.window->paging().Next();
-        QTRY_VERIFY(!h.window->paging().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.window->paging().isLoading(), Patience::kOtherThreadMs);
         QCOMPARE(h.state.CurrentPicture, 1);
 
         commands(h).TurnRight();

@@ -2,12 +2,14 @@
 
 #include "core/files/EmailCopyLedger.h"
 #include "core/files/PictureRenamer.h"
+#include "support/ScratchVolume.h"
 #include "support/TestPictures.h"
 #include "viewer/PlayListNameDialog.h"
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerFileCommands.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,7 +188,7 @@ private slots:
         const QStringList pictures = h.makePictures(3);
         LumivoViewer& w = h.open();
         QVERIFY(showEntry(h, pictures, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), 10000);   // decoded ahead
+        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), Patience::kOtherThreadMs);   // decoded ahead
         const QRgb renamedColour = shownColour(w);
         const QRgb replacedColour = TestPictures::cornerColours(w.paging().loader().cached(pictures[1])).value(3);
         QVERIFY(!TestPictures::near(renamedColour, replacedColour));
@@ -309,9 +311,52 @@ private slots:
         LumivoViewer& w = h.open();
         QVERIFY(showEntry(h, pictures, 0));
         QTest::mouseClick(w.controls().DeletePhoto, Qt::LeftButton);
-        QTRY_VERIFY(!w.paging().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.paging().isLoading(), Patience::kOtherThreadMs);
         QCOMPARE(h.messages.count(), 1);   // the load error
         QCOMPARE(h.panel(1), QStringLiteral("1\\2"));
+        QCOMPARE(h.panel(2), pictures[1]);
+    }
+
+    // A card without a usable trash: the window asks once, Yes deletes the
+    // picture for good and shows the next one.
+    void deleteOnVolumeWithoutTrashAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void deleteOnVolumeWithoutTrashAsksFirst()
+    {
+        QFETCH(bool, yes);
+        ScratchVolume card;
+        if (!card.mounted())
+            QSKIP(qPrintable(card.reason()));
+        QVERIFY(card.blockTrash());
+        ViewerHarness h;
+        QStringList pictures = h.makePictures(2);
+        const QString onCard = card.filePath(QStringLiteral("card.jpg"));
+        QVERIFY(QFile::copy(pictures[0], onCard));
+        pictures[0] = onCard;
+        LumivoViewer& w = h.open();
+        QVERIFY(showEntry(h, pictures, 0));
+        h.messages.queueAnswer(yes ? Messages::Answer::Yes : Messages::Answer::No);
+
+        QTest::mouseClick(w.controls().DeletePhoto, Qt::LeftButton);
+
+        QCOMPARE(h.messages.texts(),
+                 QStringList{"The picture " + onCard + " cannot be moved to the trash. Delete it for good?"});
+        QCOMPARE(QFileInfo::exists(onCard), !yes);
+        QVERIFY(trashedCopyOf(onCard).isEmpty());
+        if (!yes) {
+            QCOMPARE(h.state.PictureList, pictures);
+            QCOMPARE(h.panel(1), QStringLiteral("1\\2"));
+            QCOMPARE(h.panel(2), onCard);
+            return;
+        }
+        QCOMPARE(h.state.PictureList, QStringList{pictures[1]});
+        QVERIFY(h.waitShown(pictures[1]));
+        QCOMPARE(h.panel(1), QStringLiteral("1\\1"));
         QCOMPARE(h.panel(2), pictures[1]);
     }
 

@@ -5,6 +5,7 @@
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerMenus.h"
 #include "widgets/HelpWindow.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -235,7 +236,7 @@ void TestMenus::emailShowsCurrentPictureAgain()
     h.press(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(runOver, h.window.get());
     QCOMPARE(currentDuringWindow, index);
-    QTRY_VERIFY(!shown.isEmpty() && shown.last().at(1).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && shown.last().at(1).toBool(), Patience::kOtherThreadMs);
     QCOMPARE(shown.last().at(0).toString(), pictures.at(index));
     QCOMPARE(h.state.CurrentPicture, index);
     QVERIFY(h.waitShown(pictures.at(index)));

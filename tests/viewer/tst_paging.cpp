@@ -5,6 +5,7 @@
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -118,7 +119,7 @@ private slots:
         w.paging().Next();
         QVERIFY(h.waitShown(pictures[0]));
         w.paging().Next();
-        QTRY_VERIFY_WITH_TIMEOUT(!h.messages.texts().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.messages.texts().isEmpty(), Patience::kOtherThreadMs);
         QVERIFY(h.messages.last().startsWith(QStringLiteral("Error loading Imagefile '") + broken
                                              + QStringLiteral("'\r\n")));
         QVERIFY2(h.messages.last().contains(reason), qPrintable(h.messages.last()));
@@ -139,7 +140,7 @@ private slots:
         LumivoViewer& w = h.open();
         const QStringList pictures = h.showFirst(4, QSize(1600, 1200));
         QVERIFY(!pictures.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.paging().loader().isCached(pictures[1]), Patience::kOtherThreadMs);
         w.paging().Next();
         QCOMPARE(w.context().editPath, pictures[1]);    // no wait at all
         QVERIFY(w.context().viewShowsCurrent);
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(!pictures.isEmpty());
         h.makePicture(QStringLiteral("pic00.jpg"), QSize(200, 100), Qt::blue);   // changed outside
         w.paging().Reload();
-        QTRY_COMPARE_WITH_TIMEOUT(w.context().edit.Width(), 200, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.context().edit.Width(), 200, Patience::kOtherThreadMs);
         QCOMPARE(w.controls().THBImage1->picture().width(), 200);
     }
 
@@ -202,7 +203,7 @@ private slots:
         const QImage before = w.controls().THBImage1->picture();
         for (int i = 0; i < 3; ++i) {
             w.paging().Next();
-            QTRY_COMPARE_WITH_TIMEOUT(h.panel(2), pictures[i + 1], 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(h.panel(2), pictures[i + 1], Patience::kOtherThreadMs);
         }
         const QList<ImageView*>& strip = w.controls().smallViews;
         auto colourOf = [](const ImageView* v) {
@@ -254,7 +255,7 @@ private slots:
             QApplication::sendEvent(target, &press);
             QCOMPARE(h.state.CurrentPicture, i);
             // Something of the new position is on screen before the next press.
-            QTRY_VERIFY(!shown.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), Patience::kOtherThreadMs);
             QCOMPARE(shown.first().at(0).toString(), pictures[i]);
             QCOMPARE(h.panel(2), pictures[i]);
             if (!shown.first().at(1).toBool()) {

@@ -7,6 +7,7 @@
 #include "viewer/ViewerThumbnails.h"
 #include "widgets/ImageView.h"
 #include "widgets/ThumbnailView.h"
+#include "support/Patience.h"
 
 #include <QDialog>
 #include <QMutex>
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(view.ThumbSizeFont().family(), QStringLiteral("Courier New"));
 
         // When every thumbnail is there the tab strip turns green.
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(Patience::kOtherThreadMs));
         QCOMPARE(w.controls().Tab1->tabBar()->palette().color(QPalette::Window), QColor(0, 255, 0));
         QVERIFY(w.controls().Tab1->tabBar()->autoFillBackground());
 
@@ -242,21 +243,21 @@ private slots:
         QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
 
         chooseTab(w, ViewerThumbnails::ThumbsTab);
-        QTRY_COMPARE(madeNow().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(madeNow().size(), 1, Patience::kOtherThreadMs);
         QCOMPARE(madeNow().first(), pictures.first());
         chooseTab(w, ViewerThumbnails::SingleImageTab);
         gate.release(1000);
         const auto state = [&view](int row) {
             return ThumbnailModel::State(view.thumbnails().index(row).data(ThumbnailModel::StateRole).toInt());
         };
-        QTRY_COMPARE(state(0), ThumbnailModel::State::Made);
+        QTRY_COMPARE_WITH_TIMEOUT(state(0), ThumbnailModel::State::Made, Patience::kOtherThreadMs);
         QTest::qWait(100);
         QCOMPARE(madeNow().size(), 1);
         QCOMPARE(state(1), ThumbnailModel::State::Waiting);
         QCOMPARE(loaded.count(), 0);
 
         chooseTab(w, ViewerThumbnails::ThumbsTab);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(Patience::kOtherThreadMs));
         QCOMPARE(w.controls().Tab1->tabBar()->palette().color(QPalette::Window), QColor(0, 255, 0));
         const int first = loader.wantedFirst();
         const int last = loader.wantedLast();
@@ -397,8 +398,8 @@ private slots:
         QTest::mouseClick(w.controls().RunSlideShow, Qt::LeftButton);
         slideShow(w).tick();
         ImageView& newest = *w.controls().smallViews.first();
-        QTRY_VERIFY(!newest.picture().isNull());
-        QTRY_COMPARE(h.panel(2), pictures[1]);
+        QTRY_VERIFY_WITH_TIMEOUT(!newest.picture().isNull(), Patience::kOtherThreadMs);
+        QTRY_COMPARE_WITH_TIMEOUT(h.panel(2), pictures[1], Patience::kOtherThreadMs);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "core/files/PlayListFile.h"
 #include "core/settings/SettingsStore.h"
 #include "widgets/ImageView.h"
+#include "support/Patience.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -182,7 +183,7 @@ private slots:
         host.fileTypes = FileBrowserSettings::FileTypes::Two;
         auto panel = f.panel(host);
         panel->setFileExts(patterns);
-        QTRY_COMPARE(shownNames(*panel), shown);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel), shown, Patience::kOtherThreadMs);
         QStringList added;
         for (const PickedFile& file : panel->pickedFiles(FileBrowserPanel::ItemScope::All))
             added.append(file.name);
@@ -230,7 +231,7 @@ private slots:
         // Recent goes to the folder of the picture selected last.
         touch(f.picture(QStringLiteral("a/x.jpg")));
         panel->showFolder(f.picture(QStringLiteral("a")));
-        QTRY_VERIFY(shownNames(*panel).contains(QStringLiteral("x.jpg")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownNames(*panel).contains(QStringLiteral("x.jpg")), Patience::kOtherThreadMs);
         panel->selectPaths({f.picture(QStringLiteral("a/x.jpg"))});
         panel->goTo(FileBrowserPanel::DriveC);
         panel->button(FileBrowserPanel::Recent)->click();
@@ -274,7 +275,7 @@ private slots:
         FileBrowserSettings host;
         host.addToList = [&](const QList<PickedFile>& files) { added += files; ++calls; };
         auto panel = f.panel(host);
-        QTRY_COMPARE(shownNames(*panel).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), 4, Patience::kOtherThreadMs);
 
         panel->selectPaths({f.picture(QStringLiteral("folder.jpg"))});
         QCOMPARE(panel->addSelected(), 0);
@@ -296,7 +297,7 @@ private slots:
         FileBrowserSettings plain;
         plain.expandPlayLists = false;
         auto other = f.panel(plain);
-        QTRY_COMPARE(shownNames(*other).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*other).size(), 4, Patience::kOtherThreadMs);
         other->selectPaths({f.picture(QStringLiteral("trip.lst"))});
         QCOMPARE(other->pickedFiles(FileBrowserPanel::ItemScope::Selected),
                  (QList<PickedFile>{{QStringLiteral("trip.lst"), f.picture(QStringLiteral("trip.lst"))}}));
@@ -355,7 +356,7 @@ private slots:
                 added.append(file.name);
             QCOMPARE(added.size(), 5);
             QVERIFY(added != previous);
-            QTRY_COMPARE(viewOrder(), added);
+            QTRY_COMPARE_WITH_TIMEOUT(viewOrder(), added, Patience::kOtherThreadMs);
             previous = added;
         }
     }
@@ -367,7 +368,7 @@ private slots:
         QDir().mkpath(f.picture(QStringLiteral("sub")));
         f.settings.setText(QStringLiteral("CurrentPath"), QStringLiteral("old"));
         auto panel = f.panel();
-        QTRY_COMPARE(shownNames(*panel).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), 2, Patience::kOtherThreadMs);
         QSignalSpy handled(panel.get(), &FileBrowserPanel::selectionHandled);
 
         panel->selectPaths({f.picture(QStringLiteral("a.png"))});
@@ -399,10 +400,10 @@ private slots:
         Fixture f;
         writePicture(f.picture(name), format.constData(), QSize(80, 60));
         auto panel = f.panel();
-        QTRY_COMPARE(shownNames(*panel).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), 1, Patience::kOtherThreadMs);
         QSignalSpy shown(panel.get(), &FileBrowserPanel::previewShown);
         panel->selectPaths({f.picture(name)});
-        QTRY_COMPARE(shown.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, Patience::kOtherThreadMs);
         QCOMPARE(shown.first().first().toString(), f.picture(name));
         QCOMPARE(panel->preview()->SizePic(), QSize(80, 60));
         QVERIFY(panel->preview()->KeepAspect());
@@ -418,19 +419,19 @@ private slots:
         touch(f.picture(QStringLiteral("notes.jpg")), "not a picture at all");
         auto panel = f.panel();
         panel->show();
-        QTRY_COMPARE(shownNames(*panel).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), 3, Patience::kOtherThreadMs);
         QSignalSpy shown(panel.get(), &FileBrowserPanel::previewShown);
 
         panel->selectPaths({f.picture(QStringLiteral("big.png"))});
         panel->selectPaths({f.picture(QStringLiteral("small.png"))});
-        QTRY_COMPARE(shown.count(), 1);
-        QTRY_VERIFY(!panel->previewLoading());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, Patience::kOtherThreadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->previewLoading(), Patience::kOtherThreadMs);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.first().first().toString(), f.picture(QStringLiteral("small.png")));
         QCOMPARE(panel->preview()->SizePic(), QSize(30, 20));
 
         panel->selectPaths({f.picture(QStringLiteral("notes.jpg"))});
-        QTRY_VERIFY(!panel->previewLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->previewLoading(), Patience::kOtherThreadMs);
         QCOMPARE(panel->previewPath(), f.picture(QStringLiteral("notes.jpg")));
         QVERIFY(panel->preview()->picture().isNull());
         QCOMPARE(shown.count(), 1);
@@ -445,11 +446,11 @@ private slots:
         touch(doomed + QStringLiteral("/x.jpg"));
         auto panel = f.panel();
         QVERIFY(panel->showFolder(doomed));
-        QTRY_COMPARE(shownNames(*panel), QStringList{"x.jpg"});
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel), QStringList{"x.jpg"}, Patience::kOtherThreadMs);
         panel->selectPaths({doomed + QStringLiteral("/x.jpg")});
 
         QVERIFY(QDir(f.picture(QStringLiteral("a"))).removeRecursively());
-        QTRY_COMPARE(panel->currentFolder(), f.pictures);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->currentFolder(), f.pictures, Patience::kOtherThreadMs);
         QCOMPARE(panel->folderText(), f.pictures);
         QVERIFY(panel->pickedFiles(FileBrowserPanel::ItemScope::Selected).isEmpty());
 
@@ -499,9 +500,9 @@ private slots:
         // Only items on screen get thumbnails.
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QTRY_COMPARE(shownNames(*panel).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), 1, Patience::kOtherThreadMs);
         const QModelIndex item = panel->view()->model()->index(0, 0, panel->view()->rootIndex());
-        QTRY_VERIFY(item.data(Qt::DecorationRole).value<QIcon>().availableSizes().contains(QSize(80, 60)));
+        QTRY_VERIFY_WITH_TIMEOUT(item.data(Qt::DecorationRole).value<QIcon>().availableSizes().contains(QSize(80, 60)), Patience::kOtherThreadMs);
     }
 
     // Thumbnails go to the desktop's thumbnail cache: the folder shown again
@@ -530,11 +531,11 @@ private slots:
             });
             panel->show();
             QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-            QTRY_COMPARE(shownNames(*panel).size(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), 3, Patience::kOtherThreadMs);
             for (int row = 0; row < 3; ++row) {
                 const QModelIndex item = panel->view()->model()->index(row, 0, panel->view()->rootIndex());
                 // The picture, fitted into the thumbnail size of 96.
-                QTRY_COMPARE(item.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0).width(), 96);
+                QTRY_COMPARE_WITH_TIMEOUT(item.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0).width(), 96, Patience::kOtherThreadMs);
             }
             if (open == 0) {
                 QVERIFY(decoded.loadRelaxed() >= 3);
@@ -581,15 +582,15 @@ private slots:
         panel->resize(700, 500);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QTRY_COMPARE(shownNames(*panel).size(), kCount);
-        QTRY_VERIFY(!madeNow().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(shownNames(*panel).size(), kCount, Patience::kOtherThreadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!madeNow().isEmpty(), Patience::kOtherThreadMs);
 
         panel->view()->scrollToBottom();
         QCoreApplication::processEvents();
         gate.release(kCount * 2);
         const QAbstractItemModel* model = panel->view()->model();
         const QModelIndex lastItem = model->index(kCount - 1, 0, panel->view()->rootIndex());
-        QTRY_VERIFY(lastItem.data(Qt::DecorationRole).value<QIcon>().availableSizes().contains(QSize(8, 8)));
+        QTRY_VERIFY_WITH_TIMEOUT(lastItem.data(Qt::DecorationRole).value<QIcon>().availableSizes().contains(QSize(8, 8)), Patience::kOtherThreadMs);
         // At most the one being made when the list moved is from the top.
         const QStringList all = madeNow();
         QVERIFY2(all.size() < kCount / 2, qPrintable(QString::number(all.size())));

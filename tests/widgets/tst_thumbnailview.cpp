@@ -2,6 +2,7 @@
 #include "support/SpecialFiles.h"
 #include "support/TestPictures.h"
 #include "widgets/ThumbnailView.h"
+#include "support/Patience.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -256,7 +257,7 @@ void TestThumbnailView::fillLoadsEveryThumbnailAndSelects()
     QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
     QSignalSpy selected(&view, &ThumbnailView::thumbSelectionChanged);
     view.FillFromStrings(files);
-    QVERIFY(loaded.wait());
+    QVERIFY(loaded.wait(Patience::kOtherThreadMs));
     QCOMPARE(loaded.count(), 1);
 
     ThumbnailModel& model = view.thumbnails();
@@ -343,7 +344,7 @@ void TestThumbnailView::tenThousandFilesMakeOnlyRowsOnScreenAndAround()
 
     view.FillFromStrings(files);
     QCOMPARE(model.rowCount(), kCount);
-    QVERIFY(loaded.wait());
+    QVERIFY(loaded.wait(Patience::kOtherThreadMs));
     QVERIFY(view.allLoaded());
     const int seen = model.seenLast() - model.seenFirst() + 1;
     QCOMPARE(model.seenFirst(), 0);
@@ -354,7 +355,7 @@ void TestThumbnailView::tenThousandFilesMakeOnlyRowsOnScreenAndAround()
     QCOMPARE(model.index(5000).data(ThumbnailModel::StateRole).toInt(), int(ThumbnailModel::State::Waiting));
 
     view.scrollTo(model.index(5000), QAbstractItemView::PositionAtTop);
-    QVERIFY(loaded.wait());
+    QVERIFY(loaded.wait(Patience::kOtherThreadMs));
     const int first = model.seenFirst();
     const int last = model.seenLast();
     QVERIFY(first <= 5000 && 5000 <= last);
@@ -385,11 +386,11 @@ void TestThumbnailView::droppedThumbnailIsMadeAgainWhenScrolledBack()
     model.setMemoryBudget(4 * 128 * 77 * 4);
     QSignalSpy loaded(&view, &ThumbnailView::allThumbsLoaded);
     view.FillFromStrings(files);
-    QVERIFY(loaded.wait());
+    QVERIFY(loaded.wait(Patience::kOtherThreadMs));
     // Far enough for the rows of the first screens to be dropped.
     for (const int row : {1000, 2000}) {
         view.scrollTo(model.index(row), QAbstractItemView::PositionAtTop);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(Patience::kOtherThreadMs));
     }
     const int wanted = model.loader().wantedLast() - model.loader().wantedFirst() + 1;
     QVERIFY(model.thumbnailsInMemory() <= 2 * wanted);
@@ -397,7 +398,7 @@ void TestThumbnailView::droppedThumbnailIsMadeAgainWhenScrolledBack()
     QCOMPARE(counting.made().count(0), 1);
 
     view.scrollToTop();
-    QTRY_VERIFY(!model.index(0).data(Qt::DecorationRole).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!model.index(0).data(Qt::DecorationRole).isNull(), Patience::kOtherThreadMs);
     QCOMPARE(counting.made().count(0), 2);
     QCOMPARE(model.index(0).data(ThumbnailModel::StateRole).toInt(), int(ThumbnailModel::State::Made));
 }

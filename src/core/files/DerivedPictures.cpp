@@ -125,11 +125,11 @@ QString DerivedPictures::writeEmailCopy(const QImage& picture, const QSize& orig
         report(tr("The e-mail picture of \"%1\" could not be made:\n%2").arg(source, reason));
         return QString();
     };
-    const QImage resized = resizeByRule(picture, originalSize, width);
-    if (resized.isNull())
-        return failed(tr("the width %1 is not a positive whole number").arg(width));
-    const QString target = derivedPath(folder, source, kEmailSuffix);
     QString error;
+    const QImage resized = resizeByRule(picture, originalSize, width, &error);
+    if (resized.isNull())
+        return failed(error);
+    const QString target = derivedPath(folder, source, kEmailSuffix);
     if (!writeJpegCopy(resized, target, quality, &error))
         return failed(error);
     // A copy missing from the ledger only stays on disk after quit.

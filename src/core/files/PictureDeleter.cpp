@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QFile::Permissions kOwnerOnly =
@@ -32,6 +35,16 @@ bool isAccessRefusal(const QString& reason)
             return true;
     }
     return false;
+}
+
+// True when the file's folder refuses the removal of its entries: a
+// read-only file system, a protected (immutable) folder, no permission.
+bool folderRefusesRemoval(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
 // False only when nothing at all is at the path (a dangling link counts).
@@ -84,6 +97,56 @@ bool Trash::moveToTrash(const QString& path, QString* pathInTrash, QString* erro
     return true;
 }
 
+namespace {
+
+constexpr const char* kReadOnlyMessage = "The Picture is ReadOnly!";
+
+// Sends the file to the trash; where the trash cannot take it, offers to
+// delete it for good. True when its entry leaves the list: the file is in
+// the trash, deleted, was already gone, or may not be removed at all
+// ("The Picture is ReadOnly!", and the command goes on). False when the
+// file stays and so does its entry (the user said No, or a failure that
+// was shown).
+bool disposeOf(const QString& path, Messages& messages, QString* pathInTrash)
+{
+    // A file that is already gone has nothing to trash: its entry just leaves.
+    if (path.isEmpty() || !anythingAt(path))
+        return true;
+    // The picture may not be removed: said as such, and the command goes on.
+    const auto readOnly = [&messages] {
+        messages.show(QLatin1String(kReadOnlyMessage), Messages::Icon::None);
+        return true;
+    };
+    // Nothing can take the file out of a folder that refuses it, and the
+    // trash is not even tried: on read-only media that already holds a trash
+    // folder, Qt's trash looks for a free name there for ever.
+    if (folderRefusesRemoval(path))
+        return readOnly();
+    QString error;
+    if (Trash::moveToTrash(path, pathInTrash, &error))
+        return true;
+    if (isAccessRefusal(error))
+        return readOnly();
+    // A volume without a usable trash (a card or stick where none can be
+    // made, a home trash that is not a folder): the file can only go for good.
+    const QString question = QStringLiteral("The picture ") + QDir::toNativeSeparators(path)
+        + QStringLiteral(" cannot be moved to the trash. Delete it for good?");
+    if (messages.ask(question, Messages::Buttons::YesNo, Messages::Icon::Question) != Messages::Answer::Yes)
+        return false;
+    QFile file(path);
+    if (file.remove())
+        return true;
+    if (isAccessRefusal(file.errorString()))
+        return readOnly();
+    messages.show(QStringLiteral("The picture ") + QDir::toNativeSeparators(path)
+                      + QStringLiteral(" could not be deleted (") + file.errorString()
+                      + QStringLiteral("). It stays in the list."),
+                  Messages::Icon::Warning);
+    return false;
+}
+
+} // namespace
+
 DeleteResult DeletePicture(AppState& state, Messages& messages)
 {
     DeleteResult result;
@@ -97,22 +160,9 @@ DeleteResult DeletePicture(AppState& state, Messages& messages)
         return result;  // Nothing
 
     const QString path = state.PictureList.at(index);
-    // A file that is already gone has nothing to trash: its entry just leaves.
-    if (!path.isEmpty() && anythingAt(path)) {
-        QString error;
-        if (!Trash::moveToTrash(path, &result.pathInTrash, &error)) {
-            if (!isAccessRefusal(error)) {
-                messages.show(QStringLiteral("The picture ") + path
-                                  + QStringLiteral(" could not be moved to the trash (") + error
-                                  + QStringLiteral("). It stays in the list."),
-                              Messages::Icon::Warning);
-                result.outcome = DeleteResult::Outcome::NotMoved;
-                return result;
-            }
-            // The picture may not be removed: said as such, and the command
-            // goes on; the entry leaves the list, the file stays.
-            messages.show(QStringLiteral("The Picture is ReadOnly!"), Messages::Icon::None);
-        }
+    if (!disposeOf(path, messages, &result.pathInTrash)) {
+        result.outcome = DeleteResult::Outcome::NotMoved;
+        return result;
     }
 
     state.PictureList.removeAt(index);

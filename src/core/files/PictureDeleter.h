@@ -25,9 +25,11 @@ struct DeleteResult {
     enum class Outcome {
         NoPictures, // the list is empty: the no-pictures message was shown
         Nothing,    // CurrentPicture is outside the list
-        NotMoved,   // the trash refused: message shown, the entry stays
-        Deleted,    // the entry left the list (the file is in the trash, was gone, or
-                    // may not be removed: "The Picture is ReadOnly!" was shown)
+        NotMoved,   // the trash could not take the file and it was kept (the user
+                    // said No, or its removal failed: message shown); the entry stays
+        Deleted,    // the entry left the list (the file is in the trash, deleted for
+                    // good when the trash could not take it, was gone, or may not be
+                    // removed: "The Picture is ReadOnly!" was shown)
     };
     Outcome outcome = Outcome::Nothing;
     bool beep = false;        // sound the system beep
@@ -39,5 +41,7 @@ struct DeleteResult {
 
 // Sends the shown picture (entry CurrentPicture) to the trash and takes it
 // out of the picture list; the picture after it takes its place, and the
-// first one when the last entry was deleted.
+// first one when the last entry was deleted. Where the trash cannot take the
+// file (a volume without a usable trash) the user is asked once whether to
+// delete it for good; on read-only media "The Picture is ReadOnly!" is shown.
 DeleteResult DeletePicture(AppState& state, Messages& messages);

@@ -2,15 +2,13 @@
 
 #include "core/files/DerivedNames.h"
 #include "core/pictures/ImageEdit.h"
-#include "core/pictures/PictureFile.h"
+#include "core/pictures/PictureReader.h"
 #include "core/files/ResizeRule.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageIOHandler>
-#include <QImageReader>
 
 namespace {
 
@@ -19,84 +17,90 @@ QString tr(const char* text)
     return QCoreApplication::translate("WebCopies", text);
 }
 
-bool turnsSideways(QImageIOHandler::Transformations transformation)
+// No side of a JPEG picture can be longer (libjpeg's JPEG_MAX_DIMENSION).
+constexpr int kJpegMaxSide = 65500;
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+// The size of a copy by the resize rule; empty, with the reason, when the
+// width is not positive or the copy could not be made: larger than a JPEG
+// picture can be, or than the memory allowed for a picture (a very narrow
+// picture gives a very tall copy).
+QSize copySize(const QSize& originalSize, int width, QString* error)
 {
-    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize size = resizedSize(originalSize, width);
+    QString reason;
+    if (size.isEmpty()) {
+        reason = tr("the width %1 is not a positive whole number").arg(width);
+    } else if (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide) {
+        reason = tr("the copy would be %1 x %2 pixels, larger than the %3 pixels a side a JPEG picture can have")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(kJpegMaxSide);
+    } else if (const qint64 bytes = qint64(size.width()) * size.height() * 4;
+               bytes > PictureReader::allocationLimit()) {
+        reason = tr("the copy would be %1 x %2 pixels and need %3 MB of memory, more than the %4 MB allowed")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(bytes / kMegabyte)
+                     .arg(PictureReader::allocationLimit() / kMegabyte);
+    }
+    if (reason.isEmpty())
+        return size;
+    if (error)
+        *error = reason;
+    return {};
 }
-
-// A picture file whose reading fails as soon as it is cancelled.
-class CancellableFile : public QFile {
-public:
-    CancellableFile(const QString& path, const std::atomic_bool* cancelled)
-        : QFile(path), m_cancelled(cancelled)
-    {
-    }
-
-protected:
-    qint64 readData(char* data, qint64 size) override
-    {
-        if (m_cancelled && m_cancelled->load()) {
-            setErrorString(tr("the reading was stopped"));
-            return -1;
-        }
-        return QFile::readData(data, size);
-    }
-
-private:
-    const std::atomic_bool* m_cancelled;
-};
 
 } // namespace
 
 ReducedPicture decodeAtWidth(const QString& path, int width, const std::atomic_bool* cancelled)
 {
     ReducedPicture result;
-    // Only a regular file of a picture's size is read: a pipe or a device
-    // would block the reader or never end.
-    if (PictureFile check; !check.open(path, &result.error))
+    // Read as the main view reads it, so a picture that cannot be read gives
+    // the decoder's own reason. The size and the orientation come from the
+    // header; a copy too large to be made is refused before anything is
+    // decoded.
+    result.originalSize = PictureReader::uprightSize(path, &result.error);
+    if (!result.originalSize.isValid())
         return result;
-    CancellableFile file(path, cancelled);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    const QSize target = copySize(result.originalSize, width, &result.error);
+    if (target.isEmpty())
         return result;
-    }
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    // The size and the orientation come from the header; the reader's
-    // scaled size is in the stored (not yet turned) orientation.
-    const QSize stored = reader.size();
-    if (!stored.isValid()) {
-        result.error = reader.errorString();
+    const auto stopped = [cancelled] { return cancelled && cancelled->load(); };
+    // JPEG files decode straight at (about) the copy's size.
+    QImage image = PictureReader::read(path, &result.error, target, nullptr, stopped);
+    if (image.isNull())
         return result;
-    }
-    const bool sideways = turnsSideways(reader.transformation());
-    result.originalSize = sideways ? stored.transposed() : stored;
-    const QSize target = resizedSize(result.originalSize, width);
-    if (target.isEmpty()) {
-        result.error = tr("the picture size %1 is not a positive whole number").arg(width);
-        return result;
-    }
-    if (target.width() < result.originalSize.width())
-        reader.setScaledSize(sideways ? target.transposed() : target);
-    QImage image;
-    if (!reader.read(&image)) {
-        result.error = reader.errorString();
+    if (stopped()) {
+        result.error = tr("the reading was stopped");
         return result;
     }
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) {
+        result.error = tr("Not enough memory to resize the picture");
+        return result;
+    }
     result.image = std::move(image);
     return result;
 }
 
-QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width)
+QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width, QString* error)
 {
-    const QSize target = resizedSize(originalSize, width);
-    if (target.isEmpty() || picture.isNull())
+    const QSize target = copySize(originalSize, width, error);
+    if (target.isEmpty())
         return {};
+    if (picture.isNull()) {
+        if (error)
+            *error = tr("there is no picture to resize");
+        return {};
+    }
     if (picture.size() == target)
         return picture;
-    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage resized = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (resized.isNull() && error)
+        *error = tr("Not enough memory to resize the picture");
+    return resized;
 }
 
 bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QString* error)
@@ -144,8 +148,10 @@ bool writeWebCopies(const QString& picture, const QString& folder, const WebCopy
     for (const Level& level : levels) {
         if (stateText)
             stateText(QString::fromLatin1(level.stateText));
-        current = resizeByRule(current, decoded.originalSize, level.width);
         QString reason;
+        current = resizeByRule(current, decoded.originalSize, level.width, &reason);
+        if (current.isNull())
+            return fail(reason);
         if (!writeJpegCopy(current, derivedPath(folder, picture, level.suffix), sizes.quality, &reason))
             return fail(reason);
     }

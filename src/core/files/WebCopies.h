@@ -19,16 +19,21 @@ struct ReducedPicture {
     QString error;
 };
 
-// Reads the picture file once at the given width by the resize rule. JPEG
-// files are reduced while decoding (DCT scaling), which is much faster than
-// a full decode; a picture narrower than the width is enlarged. Only a plain
-// file is read (a pipe or a device could block for ever). When cancelled
-// becomes true the reading stops with an error.
+// Reads the picture file once at the given width by the resize rule, as the
+// main view reads pictures (PictureReader), so a failure gives the decoder's
+// reason. JPEG files are reduced while decoding (DCT scaling), which is much
+// faster than a full decode; a picture narrower than the width is enlarged.
+// A copy larger than a JPEG picture can be or than memory allows is refused
+// before anything is decoded. Only a plain file is read (a pipe or a device
+// could block for ever). When cancelled becomes true the reading stops with
+// an error.
 ReducedPicture decodeAtWidth(const QString& path, int width, const std::atomic_bool* cancelled = nullptr);
 
 // The picture resized by the rule, computed from the original size (which
-// may be larger than the picture when resizing a copy further down).
-QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width);
+// may be larger than the picture when resizing a copy further down). Null,
+// with the reason in *error, for a width that is not positive or a copy too
+// large to be made (as decodeAtWidth refuses it).
+QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width, QString* error = nullptr);
 
 // Writes the picture as 24-bit colour JPEG at the quality.
 bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QString* error);

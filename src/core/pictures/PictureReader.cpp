@@ -190,6 +190,53 @@ QImage read(const QString& path, QString* error, const QSize& maxSize, FileIdent
     return picture;
 }
 
+QSize uprightSize(const QString& path, QString* error)
+{
+    QString reason;
+    QSize size;
+    PictureFile file;
+    if (file.open(path, &reason)) {
+        const QByteArray head = headOf(file);
+        const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+        if (head.isEmpty()) {
+            reason = QStringLiteral("The file is empty");
+        } else if (JpegDecoder::looksLikeJpeg(bytes, head.size())) {
+            // As read() decodes it: libjpeg's header and the EXIF orientation.
+            JpegDecoder decoder;
+            if (decoder.readHeader(file.device().handle(), file.identity().size)) {
+                size = decoder.size();
+                if (exifOrientationOfJpeg(bytes, head.size()) >= 5)
+                    size.transpose();
+            } else {
+                reason = decoder.errorString();
+            }
+        }
+        // Other formats, and JPEGs libjpeg refuses, as Qt's reader sees them;
+        // when neither can, libjpeg's reason is the more precise.
+        if (size.isEmpty() && !head.isEmpty() && file.device().seek(0)) {
+            QImageReader reader(&file.device());
+            reader.setAutoTransform(true);
+            size = reader.size();
+            if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+                size.transpose();
+        }
+        // A header Qt's reader cannot size says no more than "Unknown error":
+        // reading the picture gives the reason read() gives (and the size,
+        // for a format whose header does not tell it).
+        if (size.isEmpty() && !head.isEmpty() && reason.isEmpty()) {
+            const QImage picture = readWithQt(file.device(), QSize(), &reason);
+            if (!picture.isNull())
+                size = picture.size();
+        }
+    }
+    if (size.isEmpty()) {
+        if (error)
+            *error = reason.isEmpty() ? QStringLiteral("The picture cannot be read") : reason;
+        return {};
+    }
+    return size;
+}
+
 bool canRead(const QString& path)
 {
     PictureFile file;

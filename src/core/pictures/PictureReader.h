@@ -28,6 +28,10 @@ using CancelCheck = std::function<bool()>;
 QImage read(const QString& path, QString* error, const QSize& maxSize = QSize(),
             FileIdentity* identity = nullptr, const CancelCheck& cancelled = {});
 
+// The size of the file's picture as read() gives it whole (upright), from
+// its header alone. Invalid on failure, with the decoder's reason in *error.
+QSize uprightSize(const QString& path, QString* error);
+
 // True when the file holds a picture format read() understands; for a file
 // that cannot be opened, when its name ends like one.
 bool canRead(const QString& path);

@@ -5,10 +5,12 @@
 #include "core/files/DerivedPictures.h"
 #include "core/files/EmailCopyLedger.h"
 #include "core/Messages.h"
+#include "core/pictures/ImageEdit.h"
 #include "support/derived_fixtures.h"
 
 #include <QDir>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +54,10 @@ private slots:
     void webCopiesRefused_data();
     void webCopiesRefused();
     void unreadablePictureFailsWithAMessage();
+    void unreadablePictureGivesTheDecodersReason_data();
+    void unreadablePictureGivesTheDecodersReason();
+    void copyTooLargeIsRefused_data();
+    void copyTooLargeIsRefused();
 
     void emailCopyFromTheShownPicture();
     void emailCopyFromTheFile();
@@ -249,6 +255,92 @@ void TestDerivedPictures::unreadablePictureFailsWithAMessage()
     QCOMPARE(derived.CreateWebFiles(source, folder, {{900, 600, 300, 85}, false}), WebCopiesResult::Failed);
     QCOMPARE(messages.count(), 1);
     QVERIFY(messages.last().contains(source));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDerivedPictures::unreadablePictureGivesTheDecodersReason_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray jpeg = jpegBytes(twoColourPicture(400, 300));
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    QVERIFY(frame > 0);
+    QTest::newRow("header cut in the frame") << jpeg.left(frame + 6);
+
+    QByteArray noise("\xFF\xD8", 2);
+    QRandomGenerator random(20041);
+    for (int i = 0; i < 4096; ++i)
+        noise.append(char(random.bounded(256)));
+    QTest::newRow("random bytes after the start marker") << noise;
+    QTest::newRow("random bytes after the start marker and a marker")
+        << QByteArray("\xFF\xD8\xFF\xE0", 4) + noise.mid(2);
+
+    // An Exif block that claims 65000 bytes, of which 14 follow.
+    const QByteArray exif = QByteArray("\xFF\xD8\xFF\xE1\xFD\xE8", 6) + QByteArray("Exif\0\0II*\0\x08\0\0\0", 14);
+    QTest::newRow("Exif length past the end") << exif;
+}
+
+// Web and e-mail copies of a picture that cannot be read give the reason the
+// decoder gives when the main view loads it.
+void TestDerivedPictures::unreadablePictureGivesTheDecodersReason()
+{
+    QFETCH(QByteArray, bytes);
+    const QString source = m_dir.filePath(QStringLiteral("broken-%1.jpg").arg(QTest::currentDataTag()));
+    QVERIFY(writeFile(source, bytes));
+    QString reason;
+    QVERIFY(ImageEdit::readPicture(source, &reason).isNull());
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(reason != "Unknown error", qPrintable(reason));
+
+    const AppState state = stateWith(source);
+    RecordingMessages messages;
+    DerivedPictures derived(state, messages);
+    const QString folder = m_dir.filePath(QStringLiteral("web-%1").arg(QTest::currentDataTag()));
+    QCOMPARE(derived.CreateWebFiles(source, folder, {{900, 600, 300, 85}, false}), WebCopiesResult::Failed);
+    QVERIFY(derived.CreateEmailFileFromFile(source, folder, 640, 85).isEmpty());
+    QCOMPARE(messages.texts(), QStringList({"The web pictures of \"" + source + "\" could not be made:\n" + reason,
+                                            "The e-mail picture of \"" + source + "\" could not be made:\n" + reason}));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDerivedPictures::copyTooLargeIsRefused_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("reason");
+    // 1 x 100000 to 900 wide: 900 x 90000000.
+    QTest::newRow("taller than a JPEG can be") << QSize(1, 100000) << 900
+                                                << "the copy would be 900 x 90000000 pixels, larger than the 65500 "
+                                                   "pixels a side a JPEG picture can have";
+    // 60000 x 60000 at 4 bytes a pixel: 13732 MB, beyond the 4 GB most allowed.
+    QTest::newRow("more than memory allows") << QSize(10, 10) << 60000
+                                              << "the copy would be 60000 x 60000 pixels and need 13732 MB of memory";
+}
+
+// A copy that could not be made is refused with its reason before the
+// memory for it is asked for.
+void TestDerivedPictures::copyTooLargeIsRefused()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, width);
+    QFETCH(QString, reason);
+    const QString source = m_dir.filePath(QStringLiteral("thin-%1.png").arg(QTest::currentDataTag()));
+    QVERIFY(twoColourPicture(picture.width(), picture.height()).save(source, "PNG"));
+    const AppState state = stateWith(source);
+    RecordingMessages messages;
+    DerivedPictures derived(state, messages);
+    const QString folder = m_dir.filePath(QStringLiteral("large-%1").arg(QTest::currentDataTag()));
+
+    QCOMPARE(derived.CreateWebFiles(source, folder, {{width, 600, 300, 85}, false}), WebCopiesResult::Failed);
+    QVERIFY(derived.CreateEmailFileFromFile(source, folder, width, 85).isEmpty());
+    // The e-mail copy of the picture the main view shows.
+    QVERIFY(derived.CreateEmailFile(QImage(source), source, folder, width, 85).isEmpty());
+
+    QCOMPARE(messages.count(), 3);
+    QVERIFY2(messages.texts()[0].startsWith("The web pictures of \"" + source + "\" could not be made:\n" + reason),
+             qPrintable(messages.texts()[0]));
+    for (const QString& text : messages.texts().mid(1))
+        QVERIFY2(text.startsWith("The e-mail picture of \"" + source + "\" could not be made:\n" + reason),
+                 qPrintable(text));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 

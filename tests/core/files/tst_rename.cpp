@@ -2,11 +2,13 @@
 #include "core/Messages.h"
 #include "core/files/PictureDeleter.h"
 #include "core/files/PictureRenamer.h"
+#include "support/ScratchVolume.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -442,29 +444,103 @@ private slots:
         QVERIFY(r.pathInTrash.isEmpty());
     }
 
-    void deleteWhenTrashRefusesKeepsEntry()
+    // Where the trash cannot take the file but the file can be removed, the
+    // user is asked once, and Yes deletes it for good.
+    void deleteWithoutTrashAsksToDeleteForGood_data()
     {
+        QTest::addColumn<bool>("onOtherVolume");   // else the home trash is not a folder
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("volume without a trash, Yes") << true << true;
+        QTest::newRow("volume without a trash, No") << true << false;
+        QTest::newRow("home trash not a folder, Yes") << false << true;
+        QTest::newRow("home trash not a folder, No") << false << false;
+    }
+
+    void deleteWithoutTrashAsksToDeleteForGood()
+    {
+        QFETCH(bool, onOtherVolume);
+        QFETCH(bool, yes);
+        std::unique_ptr<ScratchVolume> volume;
         QTemporaryDir otherData;
-        QVERIFY(writeBytes(otherData.filePath("Trash"), "not a folder"));
-        const QByteArray saved = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", otherData.path().toUtf8());
-        const QString path = m_folder + "/keep.jpg";
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", savedDataHome); });
+        QString folder = m_folder;
+        if (onOtherVolume) {
+            volume = std::make_unique<ScratchVolume>();
+            if (!volume->mounted())
+                QSKIP(qPrintable(volume->reason()));
+            QVERIFY(volume->blockTrash());
+            folder = volume->path();
+        } else {
+            QVERIFY(writeBytes(otherData.filePath("Trash"), "not a folder"));
+            qputenv("XDG_DATA_HOME", otherData.path().toUtf8());
+        }
+        const QString path = folder + "/keep.jpg";
+        const QString other = m_folder + "/other.jpg";
         QVERIFY(writeBytes(path, "picture"));
-        m_state.setPictures({path, m_folder + "/other.jpg"});
+        m_state.setPictures({path, other});
+        m_log.answers = {yes ? Messages::Answer::Yes : Messages::Answer::No};
 
         const DeleteResult r = DeletePicture(m_state, m_log);
-        qputenv("XDG_DATA_HOME", saved);
 
-        QCOMPARE(r.outcome, DeleteResult::Outcome::NotMoved);
-        QVERIFY(!r.beep);
-        QCOMPARE(readBytes(path), QByteArray("picture"));
-        QCOMPARE(m_state.PictureList, QStringList({path, m_folder + "/other.jpg"}));
-        QCOMPARE(m_state.PictureCount, 2);
         QCOMPARE(m_log.boxes.size(), 1);
-        QVERIFY2(m_log.boxes[0].text.startsWith("The picture " + path + " could not be moved to the trash"),
-                 qPrintable(m_log.boxes[0].text));
-        QVERIFY(m_log.boxes[0].text.endsWith("It stays in the list."));
+        QVERIFY(m_log.boxes[0].question);
+        QCOMPARE(m_log.boxes[0].buttons, Messages::Buttons::YesNo);
+        QCOMPARE(m_log.boxes[0].text, "The picture " + path + " cannot be moved to the trash. Delete it for good?");
+        QVERIFY(r.pathInTrash.isEmpty());
+        if (yes) {
+            QCOMPARE(r.outcome, DeleteResult::Outcome::Deleted);
+            QVERIFY(r.beep);
+            QVERIFY(!QFileInfo::exists(path));
+            QCOMPARE(m_state.PictureList, QStringList{other});
+            QCOMPARE(r.showPath, other);
+        } else {
+            QCOMPARE(r.outcome, DeleteResult::Outcome::NotMoved);
+            QVERIFY(!r.beep);
+            QCOMPARE(readBytes(path), QByteArray("picture"));
+            QCOMPARE(m_state.PictureList, QStringList({path, other}));
+            QCOMPARE(m_state.PictureCount, 2);
+        }
         QVERIFY(entriesOf(m_cwd.path()).isEmpty());  // no stray files/ and info/ here
+        if (volume)   // the card holds the picture only when it was kept
+            QCOMPARE(entriesOf(folder).contains("keep.jpg"), !yes);
+    }
+
+    // Read-only media: the picture may not be removed, which is said as for
+    // a protected file, and the entry leaves the list.
+    void deleteOnReadOnlyVolumeSaysReadOnly_data()
+    {
+        QTest::addColumn<bool>("trashFolderMade");   // the card got its trash folder before
+        QTest::newRow("no trash folder on the card") << false;
+        QTest::newRow("trash folder on the card") << true;
+    }
+
+    void deleteOnReadOnlyVolumeSaysReadOnly()
+    {
+        QFETCH(bool, trashFolderMade);
+        ScratchVolume volume;
+        if (!volume.mounted())
+            QSKIP(qPrintable(volume.reason()));
+        const QString path = volume.filePath("card.jpg");
+        const QString other = m_folder + "/other.jpg";
+        QVERIFY(writeBytes(path, "picture"));
+        if (trashFolderMade) {
+            const QString trash = volume.filePath(QStringLiteral(".Trash-%1").arg(::getuid()));
+            QVERIFY(QDir().mkpath(trash + "/files") && QDir().mkpath(trash + "/info"));
+        }
+        QVERIFY(volume.makeReadOnly());
+        m_state.setPictures({path, other});
+
+        const DeleteResult r = DeletePicture(m_state, m_log);
+
+        QCOMPARE(r.outcome, DeleteResult::Outcome::Deleted);
+        QCOMPARE(m_log.boxes.size(), 1);
+        QVERIFY(!m_log.boxes[0].question);
+        QCOMPARE(m_log.boxes[0].text, QStringLiteral("The Picture is ReadOnly!"));
+        QCOMPARE(m_log.boxes[0].icon, Messages::Icon::None);
+        QCOMPARE(readBytes(path), QByteArray("picture"));
+        QCOMPARE(m_state.PictureList, QStringList{other});
+        QCOMPARE(m_state.PictureCount, 1);
     }
 
     void deleteRefusedForPermissionSaysReadOnly()

@@ -5,6 +5,7 @@
 #include "core/pictures/ReducedLevels.h"
 #include "support/SpecialFiles.h"
 #include "support/TestPictures.h"
+#include "support/Patience.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -141,7 +142,7 @@ void TestPictureLoader::jumpGivesPreviewThenFull()
     const quint64 token = loader.request(file, box);
     QCOMPARE(loaded.count(), 0);   // nothing cached: the answers come later
 
-    QTRY_VERIFY(!loaded.isEmpty() && loaded.last().at(3).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().at(3).toBool(), Patience::kOtherThreadMs);
     QCOMPARE(failed.count(), 0);
     QVERIFY(loaded.count() <= 2);
     for (const QList<QVariant>& answer : loaded) {
@@ -169,7 +170,7 @@ void TestPictureLoader::neighboursArePrefetched()
     PictureLoader loader;
     QSignalSpy prefetched(&loader, &PictureLoader::prefetched);
     loader.request(path(1), QSize(800, 600), path(0), path(2));
-    QTRY_VERIFY(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(path(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(path(2)), Patience::kOtherThreadMs);
     QStringList paths;
     for (const QList<QVariant>& call : prefetched)
         paths << call.at(0).toString();
@@ -182,7 +183,7 @@ void TestPictureLoader::cachedPictureAnswersAtOnce()
 {
     PictureLoader loader;
     loader.request(path(1), QSize(800, 600), path(0), path(2));
-    QTRY_VERIFY(loader.isCached(path(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(2)), Patience::kOtherThreadMs);
 
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
     const quint64 token = loader.request(path(2), QSize(800, 600), path(1), path(3));
@@ -209,7 +210,7 @@ void TestPictureLoader::displayLevelFitsTheView()
     QFETCH(int, index);
     PictureLoader loader;
     loader.request(path(1), viewSize, path(0), path(2));
-    QTRY_VERIFY(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(path(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(path(2)), Patience::kOtherThreadMs);
     // The requested picture and the prefetched neighbours alike.
     for (int number = 0; number < 3; ++number) {
         const QImage level = loader.displayLevel(path(number));
@@ -230,11 +231,11 @@ void TestPictureLoader::cacheHoldsOnlyTheWindow()
         const QString previous = path((i + kPictures - 1) % kPictures);
         const QString next = path((i + 1) % kPictures);
         const quint64 token = loader.request(path(i), QSize(800, 600), previous, next);
-        QTRY_VERIFY(!forToken(loaded, token).isEmpty() && forToken(loaded, token).last().at(3).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!forToken(loaded, token).isEmpty() && forToken(loaded, token).last().at(3).toBool(), Patience::kOtherThreadMs);
         QVERIFY(loader.cachedCount() <= 3);
     }
     // Let the last neighbours arrive: exactly the window stays.
-    QTRY_COMPARE(loader.cachedCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(loader.cachedCount(), 3, Patience::kOtherThreadMs);
     loader.waitForIdle();
     QCoreApplication::processEvents();
     QCOMPARE(loader.cachedCount(), 3);
@@ -254,7 +255,7 @@ void TestPictureLoader::olderRequestIsNeverDelivered()
     const quint64 newest = loader.request(path(5), QSize(800, 600));
     QVERIFY(older > missing && newest > older);
 
-    QTRY_VERIFY(loader.isCached(path(5)));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(5)), Patience::kOtherThreadMs);
     loader.waitForIdle();
     QCoreApplication::processEvents();
     QVERIFY(forToken(loaded, missing).isEmpty());
@@ -280,7 +281,7 @@ void TestPictureLoader::droppedPicturesAreNotDecoded()
     QCoreApplication::processEvents();
     QVERIFY(loader.isCached(newest));
     // Shown: its neighbours follow.
-    QTRY_COMPARE(loader.cachedCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(loader.cachedCount(), 3, Patience::kOtherThreadMs);
     QVERIFY(loader.fullDecodeCount() <= 4);
 }
 
@@ -317,7 +318,7 @@ void TestPictureLoader::failures()
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
     QSignalSpy failed(&loader, &PictureLoader::failed);
     const quint64 token = loader.request(file, QSize(800, 600));
-    QTRY_COMPARE(failed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, Patience::kOtherThreadMs);
     QCOMPARE(failed.at(0).at(0).toULongLong(), token);
     QCOMPARE(failed.at(0).at(1).toString(), file);
     const QString error = failed.at(0).at(2).toString();
@@ -390,7 +391,7 @@ void TestPictureLoader::changedFileIsReadAgain()
     QVERIFY(writeBytes(changed, bmpBytes(Qt::green)));
     PictureLoader loader;
     loader.request(shown, QSize(), QString(), changed);
-    QTRY_VERIFY(loader.isCached(changed));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(changed), Patience::kOtherThreadMs);
 
     timespec time = modifiedOf(changed);
     if (replaced) {
@@ -406,7 +407,7 @@ void TestPictureLoader::changedFileIsReadAgain()
 
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
     const quint64 token = loader.request(changed, QSize(), shown, QString());
-    QTRY_VERIFY(!forToken(loaded, token).isEmpty() && forToken(loaded, token).last().at(3).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!forToken(loaded, token).isEmpty() && forToken(loaded, token).last().at(3).toBool(), Patience::kOtherThreadMs);
     const QImage picture = forToken(loaded, token).last().at(2).value<QImage>();
     QCOMPARE(picture.pixel(10, 10), qRgb(0, 0, 255));
     QCOMPARE(loader.cachedIdentity(changed), FileIdentity::of(changed));
@@ -416,7 +417,7 @@ void TestPictureLoader::invalidateDropsPathsAndFolders()
 {
     PictureLoader loader;
     loader.request(path(1), QSize(), path(0), m_turned);
-    QTRY_VERIFY(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(m_turned));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(0)) && loader.isCached(path(1)) && loader.isCached(m_turned), Patience::kOtherThreadMs);
     loader.invalidate({path(0)});
     QVERIFY(!loader.isCached(path(0)));
     QVERIFY(loader.isCached(path(1)));
@@ -436,14 +437,14 @@ void TestPictureLoader::neighboursAreBoundByBytes()
     loader.setNeighbourBudget(pictureBytes * 3 / 2);
 
     loader.request(path(1), QSize(), path(0), path(2));
-    QTRY_VERIFY(loader.isCached(path(1)) && loader.isCached(path(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(1)) && loader.isCached(path(2)), Patience::kOtherThreadMs);
     loader.waitForIdle();
     QCoreApplication::processEvents();
     QVERIFY(!loader.isCached(path(0)));
 
     // Paging on: the picture left behind makes room for the next one.
     loader.request(path(2), QSize(), path(1), path(3));
-    QTRY_VERIFY(loader.isCached(path(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(path(3)), Patience::kOtherThreadMs);
     loader.waitForIdle();
     QCoreApplication::processEvents();
     QVERIFY(!loader.isCached(path(1)));
@@ -452,13 +453,13 @@ void TestPictureLoader::neighboursAreBoundByBytes()
     // Back: decoded when asked for.
     QSignalSpy loaded(&loader, &PictureLoader::loaded);
     const quint64 token = loader.request(path(1), QSize(), path(0), path(2));
-    QTRY_VERIFY(!forToken(loaded, token).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!forToken(loaded, token).isEmpty(), Patience::kOtherThreadMs);
     QCOMPARE(forToken(loaded, token).last().at(2).value<QImage>().size(), pictureSize(1));
 
     // With room for both, both are held.
     PictureLoader roomy;
     roomy.request(path(4), QSize(), path(3), path(5));
-    QTRY_VERIFY(roomy.isCached(path(3)) && roomy.isCached(path(4)) && roomy.isCached(path(5)));
+    QTRY_VERIFY_WITH_TIMEOUT(roomy.isCached(path(3)) && roomy.isCached(path(4)) && roomy.isCached(path(5)), Patience::kOtherThreadMs);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

@@ -2,6 +2,7 @@
 #include "core/thumbnails/ThumbnailDecode.h"
 #include "core/thumbnails/ThumbnailLoader.h"
 #include "support/TestPictures.h"
+#include "support/Patience.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -126,7 +127,7 @@ void TestThumbnailLoader::makesOnlySeenRowsAndScreensAround()
     loader.start(fakeList(2000), QSize(128, 77));
     QVERIFY(!loader.isFinished());
     loader.setSeenRange(first, last);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(Patience::kOtherThreadMs));
     QCOMPARE(counting.rows(), order);
     QCOMPARE(loader.madeCount(), order.size());
     QVERIFY(loader.isFinished());
@@ -141,15 +142,15 @@ void TestThumbnailLoader::scrollMakesNewRowsOnce()
     QSignalSpy ready(&loader, &ThumbnailLoader::thumbnailsReady);
     loader.start(fakeList(2000), QSize(128, 77));
     loader.setSeenRange(0, 19);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(Patience::kOtherThreadMs));
     QCOMPARE(loader.madeCount(), 60);
 
     // A scroll by half a screen wants 10 rows more; a long one 100 new rows.
     loader.setSeenRange(10, 29);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(Patience::kOtherThreadMs));
     QCOMPARE(loader.madeCount(), 70);
     loader.setSeenRange(1000, 1019);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(Patience::kOtherThreadMs));
     QCOMPARE(loader.madeCount(), 170);
     QCOMPARE(finished.count(), 3);
 
@@ -180,11 +181,11 @@ void TestThumbnailLoader::stopDropsWaitingWorkAndKeepsWhatIsMade()
     QSignalSpy ready(&loader, &ThumbnailLoader::thumbnailsReady);
     loader.start(fakeList(500), QSize(128, 77));
     loader.setSeenRange(0, 9);
-    QTRY_COMPARE(counting.rows().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(counting.rows().size(), 1, Patience::kOtherThreadMs);
 
     loader.stop();
     counting.release(1000);
-    QVERIFY(ready.wait());
+    QVERIFY(ready.wait(Patience::kOtherThreadMs));
     QCOMPARE(loader.madeCount(), 1);
     QCOMPARE(ready.first().at(0).value<QList<ThumbnailLoader::Thumbnail>>().first().row, 0);
     // A scroll while stopped starts nothing either.
@@ -194,7 +195,7 @@ void TestThumbnailLoader::stopDropsWaitingWorkAndKeepsWhatIsMade()
     QCOMPARE(finished.count(), 0);
 
     loader.resume();
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(Patience::kOtherThreadMs));
     QList<int> made = counting.rows();
     std::sort(made.begin(), made.end());
     QCOMPARE(made, QList<int>{0} + range(80, 129));
@@ -216,7 +217,7 @@ void TestThumbnailLoader::waitsForForegroundDecodes()
         QCOMPARE(counting.rows().size(), 0);
         decoding.reset();
     }
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(Patience::kOtherThreadMs));
     QCOMPARE(counting.rows().size(), 30);
 }
 
