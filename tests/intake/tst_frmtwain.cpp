@@ -200,12 +200,58 @@ private slots:
         // millimetres: 13 to 21 mm across, 0 to 34 mm down, at 300 dpi.
         QVERIFY2(std::abs(shown.first().width() - 8 * 300 / 25.4) <= 1.0, qPrintable(QString::number(shown.first().width())));
         QVERIFY2(std::abs(shown.first().height() - 34 * 300 / 25.4) <= 1.0, qPrintable(QString::number(shown.first().height())));
-        // The settings dialog shows what the scanner now holds.
+        // The settings dialog shows the user's settings again.
         const ScanOptionsDialog* dialog = settings();
         QVERIFY(dialog);
         const QList<ScanOption> options = dialog->options();
-        QCOMPARE(findScanOption(options, QStringLiteral("resolution"))->value.toDouble(), 300.0);
-        QCOMPARE(findScanOption(options, QStringLiteral("tl-x"))->value.toDouble(), 13.0);
+        QCOMPARE(findScanOption(options, QStringLiteral("resolution"))->value.toDouble(), 50.0);
+        QCOMPARE(findScanOption(options, QStringLiteral("tl-x"))->value.toDouble(), 0.0);
+        QCOMPARE(findScanOption(options, QStringLiteral("br-y"))->value.toDouble(), 100.0);
+    }
+
+    void thePresetHoldsForItsOwnScanOnly_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("userArea");   // false: the scanner's own area
+        QTest::newRow("Acquire, the scanner's own area") << QByteArray("butAcquire") << false;
+        QTest::newRow("Acquire, the user's area") << QByteArray("butAcquire") << true;
+        QTest::newRow("AcquireBuffered, the user's area") << QByteArray("butAcquireBuffered") << true;
+        QTest::newRow("AcquireFile, the user's area") << QByteArray("butAcquireFile") << true;
+    }
+
+    void thePresetHoldsForItsOwnScanOnly()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, userArea);
+        // (The test scanner's own resolution is outside its own range: one
+        // it cannot be given again.)
+        setOption("resolution", 127.0);
+        if (userArea)
+            setArea(0, 0, 40, 20);
+        QList<double> before;
+        for (const char* name : {"resolution", "tl-x", "tl-y", "br-x", "br-y"})
+            before.append(findScanOption(settings()->options(), QLatin1String(name))->value.toDouble());
+        // The settings dialog stays open through the preset's scan.
+        click("butAcquire");
+        waitIdle();
+        click("butAcquireNoUi");
+        waitIdle();
+        click(button.constData());
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QList<double> after;
+        for (const char* name : {"resolution", "tl-x", "tl-y", "br-x", "br-y"})
+            after.append(findScanOption(settings()->options(), QLatin1String(name))->value.toDouble());
+        QCOMPARE(after, before);
+        QCOMPARE(shown.size(), button == "butAcquireFile" ? 2 : 3);
+        const QSize own = shown.first().size();
+        if (userArea)
+            QCOMPARE(own, QSize(200, 100));
+        QVERIFY(shown.at(1).size() != own);
+        const QSize last = button == "butAcquireFile"
+            ? QImage(QDir(scanFolder()).filePath(QStringLiteral("Scan0001.bmp"))).size()
+            : shown.last().size();
+        QCOMPARE(last, own);
     }
 
     void acquireFileWritesANewNumberedFile()
