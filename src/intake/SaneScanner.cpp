@@ -152,19 +152,39 @@ void SaneScanner::scan(const ScanJob& job)
 
 void SaneScanner::scanPages(SaneDevice& scanner, const ScanJob& job)
 {
-    const SaneDevice::Page page =
-        scanner.scanPage([this](int percent) { emit progress(percent); }, m_cancelRequested);
-    if (page.cancelled) {
-        emit cancelled();
-    } else if (!page.error.isEmpty()) {
-        emit failed(page.error);
-    } else if (job.toFile) {
-        const ScanFileWriter::Result written = ScanFileWriter::writeNew(page.image, job.folder);
-        if (written.path.isEmpty())
-            emit failed(written.error);
-        else
-            emit pageWritten(written.path);
-    } else {
-        emit pageScanned(page.image);
+    // A feeder gives page after page until it runs empty; each whole page
+    // is taken at once, so a cancel or a failure keeps the pages before it.
+    const bool feeder = sourceFeedsPages(scanner.options());
+    for (int taken = 0;; ++taken) {
+        const SaneDevice::Page page =
+            scanner.scanPage([this](int percent) { emit progress(percent); }, m_cancelRequested);
+        if (page.noDocuments && taken > 0)
+            break;
+        if (page.cancelled) {
+            emit cancelled();
+            break;
+        }
+        if (!page.error.isEmpty()) {
+            emit failed(page.error);
+            break;
+        }
+        if (!takePage(page.image, job) || !feeder)
+            break;
     }
+    scanner.endScan();
+}
+
+bool SaneScanner::takePage(const QImage& page, const ScanJob& job)
+{
+    if (!job.toFile) {
+        emit pageScanned(page);
+        return true;
+    }
+    const ScanFileWriter::Result written = ScanFileWriter::writeNew(page, job.folder);
+    if (written.path.isEmpty()) {
+        emit failed(written.error);
+        return false;
+    }
+    emit pageWritten(written.path);
+    return true;
 }

@@ -281,29 +281,104 @@ private slots:
     void failingScannerShowsItsErrorAndKeepsNothing()
     {
         QFETCH(QByteArray, button);
-        // The test scanner's feeder runs empty at every eleventh page.
-        setOption("source", QStringLiteral("Automatic Document Feeder"));
         setOption("resolution", 127.0);
         setArea(0, 0, 10, 10);
-        int pages = 0;
-        for (; pages < 11 && messages.texts().isEmpty(); ++pages) {
-            click(button.constData());
-            waitIdle();
-        }
-        QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(QStringLiteral("Document feeder out of documents")), qPrintable(messages.last()));
-        QCOMPARE(window->statusText(), QStringLiteral("Scan failed"));
-        // Every page before it arrived whole; the failed one left nothing.
-        const int done = pages - 1;
-        QCOMPARE(shown.size() + scanFiles().size(), done);
-        for (const QImage& page : std::as_const(shown))
-            QVERIFY(!page.isNull());
-        // Once the scanner works again, so does the window.
-        setOption("source", QStringLiteral("Flatbed"));
+        // The test scanner jams on every read.
+        setOption("enable-test-options", true);
+        setOption("read-return-value", QStringLiteral("SANE_STATUS_JAMMED"));
         click(button.constData());
         waitIdle();
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(shown.size() + scanFiles().size(), done + 1);
+        QVERIFY2(messages.last().contains(QStringLiteral("Document feeder jammed")), qPrintable(messages.last()));
+        QCOMPARE(window->statusText(), QStringLiteral("Scan failed"));
+        QVERIFY(shown.isEmpty());
+        QVERIFY(scanFiles().isEmpty());
+        // Once the scanner works again, so does the window.
+        setOption("read-return-value", QStringLiteral("Default"));
+        click(button.constData());
+        waitIdle();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(shown.size() + scanFiles().size(), 1);
+    }
+
+    void aFeederGivesEveryPage_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("Acquire") << QByteArray("butAcquire");
+        QTest::newRow("AcquireBuffered") << QByteArray("butAcquireBuffered");
+        QTest::newRow("AcquireFile") << QByteArray("butAcquireFile");
+    }
+
+    void aFeederGivesEveryPage()
+    {
+        QFETCH(QByteArray, button);
+        // The test scanner's feeder holds ten pages.
+        setOption("source", QStringLiteral("Automatic Document Feeder"));
+        setOption("resolution", 127.0);
+        setArea(0, 0, 10, 20);
+        click(button.constData());
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        if (button == "butAcquireFile") {
+            QStringList expected;
+            for (int n = 1; n <= 10; ++n)
+                expected.append(QStringLiteral("Scan%1.bmp").arg(n, 4, 10, QLatin1Char('0')));
+            QCOMPARE(scanFiles(), expected);
+            for (const QString& name : expected)
+                QCOMPARE(QImage(QDir(scanFolder()).filePath(name)).size(), QSize(50, 100));
+            QCOMPARE(window->statusText(), QStringLiteral("Scanned into Scan0010.bmp in ") + scanFolder());
+            QVERIFY(shown.isEmpty());
+        } else {
+            // Each page was shown in turn, the last one stays.
+            QCOMPARE(shown.size(), 10);
+            for (const QImage& page : std::as_const(shown))
+                QCOMPARE(page.size(), QSize(50, 100));
+            QCOMPARE(window->statusText(), QStringLiteral("Scanned 50 x 100 pixels"));
+            QVERIFY(scanFiles().isEmpty());
+        }
+        // The feeder is filled again: the next acquisition takes ten more.
+        click(button.constData());
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QCOMPARE(shown.size() + scanFiles().size(), 20);
+    }
+
+    void cancelBetweenPagesKeepsThePagesTaken_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("Acquire") << QByteArray("butAcquire");
+        QTest::newRow("AcquireFile") << QByteArray("butAcquireFile");
+    }
+
+    void cancelBetweenPagesKeepsThePagesTaken()
+    {
+        QFETCH(QByteArray, button);
+        setOption("source", QStringLiteral("Automatic Document Feeder"));
+        setOption("resolution", 127.0);
+        // Slow pages (a pause after every 64 KiB), so that the feeder cannot
+        // be through before the cancel.
+        setArea(0, 0, 60, 120);
+        setOption("read-delay", true);
+        setOption("read-delay-duration", 200000);
+        click(button.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() + scanFiles().size() >= 2, 30000);
+        window->findChild<QPushButton*>(QStringLiteral("butCancel"))->click();
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QCOMPARE(window->statusText(), QStringLiteral("Scan cancelled"));
+        // Every page taken before the cancel stays, whole; nothing of the
+        // page on the way.
+        const QStringList files = scanFiles();
+        const int taken = int(shown.size() + files.size());
+        QVERIFY2(taken >= 2 && taken < 10, qPrintable(QString::number(taken)));
+        for (const QImage& page : std::as_const(shown))
+            QCOMPARE(page.size(), QSize(300, 600));
+        for (int n = 1; n <= files.size(); ++n) {
+            const QString name = QStringLiteral("Scan%1.bmp").arg(n, 4, 10, QLatin1Char('0'));
+            QCOMPARE(files.at(n - 1), name);
+            QCOMPARE(QImage(QDir(scanFolder()).filePath(name)).size(), QSize(300, 600));
+        }
+        QCOMPARE(button == "butAcquireFile", !files.isEmpty());
     }
 
     void cancelStopsTheScan()

@@ -158,6 +158,37 @@ private slots:
         QCOMPARE(held.last().index, 3);
     }
 
+    void feederSourcesGiveSeveralPages_data()
+    {
+        QTest::addColumn<QVariant>("source");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("feeds");
+        QTest::newRow("test scanner's feeder") << QVariant(QStringLiteral("Automatic Document Feeder")) << true << true;
+        QTest::newRow("ADF Duplex") << QVariant(QStringLiteral("ADF Duplex")) << true << true;
+        QTest::newRow("adf") << QVariant(QStringLiteral("adf")) << true << true;
+        QTest::newRow("Duplex") << QVariant(QStringLiteral("Duplex")) << true << true;
+        QTest::newRow("Flatbed") << QVariant(QStringLiteral("Flatbed")) << true << false;
+        QTest::newRow("Transparency Adapter") << QVariant(QStringLiteral("Transparency Adapter")) << true << false;
+        QTest::newRow("inactive feeder") << QVariant(QStringLiteral("ADF")) << false << false;
+        QTest::newRow("no source") << QVariant() << true << false;
+    }
+    void feederSourcesGiveSeveralPages()
+    {
+        QFETCH(QVariant, source);
+        QFETCH(bool, active);
+        QFETCH(bool, feeds);
+        QList<ScanOption> options{ranged(QStringLiteral("resolution"), ScanOption::Type::Int, 50, 600, 0)};
+        if (source.isValid()) {
+            ScanOption option;
+            option.name = QStringLiteral("source");
+            option.type = ScanOption::Type::String;
+            option.active = active;
+            option.value = source;
+            options.append(option);
+        }
+        QCOMPARE(sourceFeedsPages(numbered(options)), feeds);
+    }
+
     void sourcesMessage()
     {
         QCOMPARE(ScanWindowRules::sourcesMessage({}), QStringLiteral("There are no twain sources available!"));
