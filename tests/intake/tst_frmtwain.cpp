@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -456,6 +458,43 @@ private slots:
         QTRY_VERIFY(dialog->editor(QStringLiteral("int"))->isEnabled());
         setOption("int", 42);
         QCOMPARE(findScanOption(dialog->options(), QStringLiteral("int"))->value.toInt(), 42);
+    }
+
+    void settingsFitTheirDialogWithoutASideScroll_data()
+    {
+        QTest::addColumn<bool>("testOptions");
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("default size") << false << false;
+        QTest::newRow("smallest size") << false << true;
+        QTest::newRow("default size, every option") << true << false;
+        QTest::newRow("smallest size, every option") << true << true;
+    }
+
+    void settingsFitTheirDialogWithoutASideScroll()
+    {
+        QFETCH(bool, testOptions);
+        QFETCH(bool, smallest);
+        if (testOptions)
+            setOption("enable-test-options", true);
+        ScanOptionsDialog* dialog = settings();
+        QVERIFY(dialog);
+        if (smallest)
+            dialog->resize(dialog->minimumSize());
+        QVERIFY(dialog->width() >= 300 && dialog->height() >= 200);
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QCoreApplication::processEvents();
+        QWidget* widest = nullptr;
+        for (QWidget* child : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!widest || child->geometry().right() > widest->geometry().right())
+                widest = child;
+        }
+        QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("%1 reaches %2 of %3").arg(widest->objectName())
+                                .arg(widest->geometry().right()).arg(scroll->viewport()->width())));
+        // Every title and control stands inside the dialog's width.
+        for (QWidget* child : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(child->geometry().right() < scroll->viewport()->width(), qPrintable(child->objectName()));
     }
 
     void capabilitiesFormDoesNothing()
