@@ -254,11 +254,16 @@ SaneDevice::Page SaneDevice::scanPage(const Progress& progress, const std::atomi
 {
     const SANE_Handle handle = handleOf(m_handle);
     Page page;
-    // Ends the scan on every way out: after the last frame, a failure or
-    // a cancel, the scanner is made ready for the next page.
-    struct EndScan {
+    // A page that does not arrive whole ends the scan; a whole one leaves
+    // it open for the feeder's next page.
+    struct EndScanUnlessWhole {
         SANE_Handle handle;
-        ~EndScan() { sane_cancel(handle); }
+        bool whole = false;
+        ~EndScanUnlessWhole()
+        {
+            if (!whole)
+                sane_cancel(handle);
+        }
     } endScan{handle};
 
     const auto fail = [&](SANE_Status status) {
@@ -276,6 +281,7 @@ SaneDevice::Page SaneDevice::scanPage(const Progress& progress, const std::atomi
         if (cancelRequested)
             return fail(SANE_STATUS_CANCELLED);
         SANE_Status status = sane_start(handle);
+        page.noDocuments = status == SANE_STATUS_NO_DOCS && frame == 0;
         if (status != SANE_STATUS_GOOD)
             return fail(status);
         SANE_Parameters parameters{};
@@ -347,5 +353,11 @@ SaneDevice::Page SaneDevice::scanPage(const Progress& progress, const std::atomi
         ++frame;
     }
     page.image = builder.image();
+    endScan.whole = true;
     return page;
+}
+
+void SaneDevice::endScan()
+{
+    sane_cancel(handleOf(m_handle));
 }

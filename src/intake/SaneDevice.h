@@ -36,16 +36,21 @@ public:
     struct Page {
         QImage image;      // null unless the whole page arrived
         bool cancelled = false;
+        bool noDocuments = false;  // the feeder was empty: no page began
         QString error;     // why the page failed; empty when cancelled
     };
     // Gives the share of the page read so far: 0..100, or -1 while the size
     // of the page is not known.
     using Progress = std::function<void(int percent)>;
     // Scans one page. A page that fails or is cancelled on the way gives no
-    // picture at all. Setting cancelRequested (from any thread) stops the
-    // scan within a tenth of a second where the scanner offers non-blocking
-    // reads, else at the next piece of data it sends.
+    // picture at all, and ends the scan. Setting cancelRequested (from any
+    // thread) stops the scan within a tenth of a second where the scanner
+    // offers non-blocking reads, else at the next piece of data it sends.
+    // After a whole page the scan stays open: the next scanPage() takes a
+    // feeder's next page, and endScan() ends it.
     Page scanPage(const Progress& progress, const std::atomic<bool>& cancelRequested);
+    // Ends the scan: the scanner is ready for new settings and a new scan.
+    void endScan();
 
 private:
     friend class SaneSession;

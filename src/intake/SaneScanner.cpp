@@ -2,7 +2,6 @@
 
 #include "intake/SaneDevice.h"
 #include "intake/ScanFileWriter.h"
-#include "intake/ScanPreset.h"
 
 namespace {
 
@@ -108,18 +107,32 @@ void SaneScanner::setOption(int index, const QVariant& value)
     emit jobEnded();
 }
 
-bool SaneScanner::applyPreset(SaneDevice& scanner)
+bool SaneScanner::applyPreset(SaneDevice& scanner, QList<ScanPreset::Setting>& replaced)
 {
-    for (const ScanPreset::Setting& setting : ScanPreset::settingsFor(scanner.options())) {
+    const QList<ScanOption> options = scanner.options();
+    const QList<ScanPreset::Setting> preset = ScanPreset::settingsFor(options);
+    replaced = ScanPreset::heldValues(preset, options);
+    for (const ScanPreset::Setting& setting : preset) {
         const SaneDevice::SetResult result = scanner.setOption(setting.index, setting.value);
         if (!result.ok) {
             emit failed(result.error);
             return false;
         }
     }
-    // An open settings dialog shows the preset's values.
-    emit optionsRead(scanner.name(), scanner.options());
     return true;
+}
+
+void SaneScanner::restoreSettings(SaneDevice& scanner, const QList<ScanPreset::Setting>& settings)
+{
+    for (const ScanPreset::Setting& setting : settings) {
+        const SaneDevice::SetResult result = scanner.setOption(setting.index, setting.value);
+        if (!result.ok) {
+            emit failed(result.error);
+            break;
+        }
+    }
+    // An open settings dialog shows the scanner's settings again.
+    emit optionsRead(scanner.name(), scanner.options());
 }
 
 void SaneScanner::scan(const ScanJob& job)
@@ -127,22 +140,51 @@ void SaneScanner::scan(const ScanJob& job)
     SaneDevice* scanner = m_cancelRequested ? nullptr : device();
     if (m_cancelRequested) {
         emit cancelled();
-    } else if (scanner && (!job.preset || applyPreset(*scanner))) {
-        const SaneDevice::Page page =
-            scanner->scanPage([this](int percent) { emit progress(percent); }, m_cancelRequested);
-        if (page.cancelled) {
-            emit cancelled();
-        } else if (!page.error.isEmpty()) {
-            emit failed(page.error);
-        } else if (job.toFile) {
-            const ScanFileWriter::Result written = ScanFileWriter::writeNew(page.image, job.folder);
-            if (written.path.isEmpty())
-                emit failed(written.error);
-            else
-                emit pageWritten(written.path);
-        } else {
-            emit pageScanned(page.image);
-        }
+    } else if (scanner) {
+        QList<ScanPreset::Setting> replaced;
+        if (!job.preset || applyPreset(*scanner, replaced))
+            scanPages(*scanner, job);
+        if (job.preset)
+            restoreSettings(*scanner, replaced);
     }
     emit jobEnded();
+}
+
+void SaneScanner::scanPages(SaneDevice& scanner, const ScanJob& job)
+{
+    // A feeder gives page after page until it runs empty; each whole page
+    // is taken at once, so a cancel or a failure keeps the pages before it.
+    const bool feeder = sourceFeedsPages(scanner.options());
+    for (int taken = 0;; ++taken) {
+        const SaneDevice::Page page =
+            scanner.scanPage([this](int percent) { emit progress(percent); }, m_cancelRequested);
+        if (page.noDocuments && taken > 0)
+            break;
+        if (page.cancelled) {
+            emit cancelled();
+            break;
+        }
+        if (!page.error.isEmpty()) {
+            emit failed(page.error);
+            break;
+        }
+        if (!takePage(page.image, job) || !feeder)
+            break;
+    }
+    scanner.endScan();
+}
+
+bool SaneScanner::takePage(const QImage& page, const ScanJob& job)
+{
+    if (!job.toFile) {
+        emit pageScanned(page);
+        return true;
+    }
+    const ScanFileWriter::Result written = ScanFileWriter::writeNew(page, job.folder);
+    if (written.path.isEmpty()) {
+        emit failed(written.error);
+        return false;
+    }
+    emit pageWritten(written.path);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "intake/SaneSession.h"
 #include "intake/ScanOption.h"
+#include "intake/ScanPreset.h"
 
 #include <QImage>
 #include <QObject>
@@ -13,8 +14,10 @@
 
 class SaneDevice;
 
-// What a scan is for: shown, or written into a new file of a folder; with
-// or without the preset area, brightness, contrast and resolution.
+// What a scan is for: each page shown, or written into a new file of a
+// folder; with or without the preset area, brightness, contrast and
+// resolution, which hold for that scan only: the scanner's own settings
+// come back after it.
 struct ScanJob {
     bool toFile = false;
     bool preset = false;
@@ -60,7 +63,16 @@ private:
     SaneSession& session();
     // The open scanner, opened on first use; nullptr after failed().
     SaneDevice* device();
-    bool applyPreset(SaneDevice& device);
+    // Sets the preset on the scanner; replaced gets the values it changed.
+    // False after failed().
+    bool applyPreset(SaneDevice& device, QList<ScanPreset::Setting>& replaced);
+    // Sets back the values the preset replaced, and shows them.
+    void restoreSettings(SaneDevice& device, const QList<ScanPreset::Setting>& settings);
+    // Scans the pages the scanner gives for one acquisition: every page of a
+    // feeder, else one.
+    void scanPages(SaneDevice& device, const ScanJob& job);
+    // Shows the page or writes it into a new file; false after failed().
+    bool takePage(const QImage& page, const ScanJob& job);
 
     std::unique_ptr<SaneSession> m_session;
     std::unique_ptr<SaneDevice> m_device;

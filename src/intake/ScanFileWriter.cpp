@@ -7,25 +7,33 @@
 
 #include <unistd.h>
 
+#include <limits>
+
 namespace {
 
 constexpr const char* kPrefix = "Scan";
 constexpr const char* kSuffix = ".bmp";
 // Tries before giving up when other programs keep taking the next name.
 constexpr int kNameTries = 100;
+constexpr qint64 kLastNumber = std::numeric_limits<qint64>::max();
 
-int highestNumber(const QDir& folder)
+// The highest number of the folder's scan files; a number too large to
+// hold counts as the last one, after which no number is left.
+qint64 highestNumber(const QDir& folder)
 {
     static const QRegularExpression pattern(QStringLiteral("^%1(\\d+)\\%2$").arg(QLatin1String(kPrefix),
                                                                                  QLatin1String(kSuffix)),
                                             QRegularExpression::CaseInsensitiveOption);
-    int highest = 0;
+    qint64 highest = 0;
     const QStringList names =
         folder.entryList({QLatin1String(kPrefix) + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch())
-            highest = std::max(highest, match.captured(1).toInt());
+        if (!match.hasMatch())
+            continue;
+        bool fits = false;
+        const qint64 number = match.captured(1).toLongLong(&fits);
+        highest = std::max(highest, fits ? number : kLastNumber);
     }
     return highest;
 }
@@ -36,11 +44,18 @@ QString writeError(const QString& folder, const QString& reason)
         .arg(QDir::toNativeSeparators(folder), reason);
 }
 
+QString noNumberLeft(const QString& folder)
+{
+    return writeError(folder, QStringLiteral("the scan files there have reached the last number (%1). "
+                                             "Move or rename them to scan into this folder again.")
+                                  .arg(ScanFileWriter::fileName(kLastNumber)));
+}
+
 } // namespace
 
 namespace ScanFileWriter {
 
-QString fileName(int number)
+QString fileName(qint64 number)
 {
     return QLatin1String(kPrefix) + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')) + QLatin1String(kSuffix);
 }
@@ -57,6 +72,10 @@ Result writeNew(const QImage& page, const QString& folder)
         return result;
     }
     const QDir dir(folder);
+    if (highestNumber(dir) == kLastNumber) {
+        result.error = noNumberLeft(folder);
+        return result;
+    }
     QTemporaryFile temporary(dir.filePath(QStringLiteral(".scan-XXXXXX.part")));
     if (!temporary.open()) {
         result.error = writeError(folder, temporary.errorString());
@@ -69,8 +88,12 @@ Result writeNew(const QImage& page, const QString& folder)
     }
     // rename() never replaces a file: a name taken meanwhile moves on to
     // the next number.
-    int number = highestNumber(dir);
+    qint64 number = highestNumber(dir);
     for (int i = 0; i < kNameTries; ++i) {
+        if (number == kLastNumber) {
+            result.error = noNumberLeft(folder);
+            return result;
+        }
         const QString target = dir.filePath(fileName(++number));
         if (QFile::exists(target))
             continue;

@@ -49,12 +49,18 @@ Q_DECLARE_METATYPE(QList<ScanOption>)
 // The option of that name in the list, or nullptr.
 const ScanOption* findScanOption(const QList<ScanOption>& options, const QString& name);
 
+// Whether the scanner's chosen source is a document feeder, which gives
+// page after page until it runs empty (its name speaks of a feeder, an ADF
+// or duplex); a flatbed gives one page a scan.
+bool sourceFeedsPages(const QList<ScanOption>& options);
+
 // Well-known option names shared by the scanner drivers.
 namespace ScanOptionName {
 inline constexpr const char* kResolution = "resolution";
 inline constexpr const char* kBrightness = "brightness";
 inline constexpr const char* kContrast = "contrast";
 inline constexpr const char* kMode = "mode";
+inline constexpr const char* kSource = "source";
 inline constexpr const char* kLeft = "tl-x";
 inline constexpr const char* kTop = "tl-y";
 inline constexpr const char* kRight = "br-x";

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,12 @@
 #include <cmath>
 
 namespace {
+
+// The characters a choice list shows at least.
+constexpr int kChoiceCharacters = 12;
+// The dialog's default and smallest sizes.
+constexpr QSize kDefaultSize(560, 560);
+constexpr QSize kSmallestSize(360, 280);
 
 QString unitSuffix(ScanOption::Unit unit)
 {
@@ -38,6 +45,17 @@ QString numberText(double value, ScanOption::Type type)
     return type == ScanOption::Type::Int ? QString::number(qint64(value)) : QString::number(value, 'f', 2);
 }
 
+// A choice list as narrow as a short choice: a long one is cut in the box
+// and shown whole in the open list.
+QComboBox* choiceList()
+{
+    auto* list = new QComboBox;
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(kChoiceCharacters);
+    list->view()->setTextElideMode(Qt::ElideNone);
+    return list;
+}
+
 int clampedInt(double value)
 {
     return int(std::clamp(std::round(value), double(INT_MIN), double(INT_MAX)));
@@ -55,7 +73,8 @@ ScanOptionsDialog::ScanOptionsDialog(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 560);
+    setMinimumSize(kSmallestSize);
+    resize(kDefaultSize);
 }
 
 void ScanOptionsDialog::setOptions(const QString& source, const QList<ScanOption>& options)
@@ -78,6 +97,9 @@ void ScanOptionsDialog::rebuild()
 
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
+    // A control too wide beside its title goes under it: the settings never
+    // need a scroll to the side.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const ScanOption& option : m_options) {
         if (option.type == ScanOption::Type::Group) {
             auto* heading = new QLabel(QStringLiteral("<b>%1</b>").arg(option.title.toHtmlEscaped()), page);
@@ -131,7 +153,7 @@ QWidget* ScanOptionsDialog::makeEditor(const ScanOption& option)
     }
     case ScanOption::Type::String:
         if (option.constraint == ScanOption::Constraint::StringList) {
-            auto* list = new QComboBox;
+            auto* list = choiceList();
             list->addItems(option.strings);
             list->setCurrentText(option.value.toString());
             connect(list, &QComboBox::textActivated, this,
@@ -151,7 +173,7 @@ QWidget* ScanOptionsDialog::makeEditor(const ScanOption& option)
     }
 
     if (option.constraint == ScanOption::Constraint::WordList) {
-        auto* list = new QComboBox;
+        auto* list = choiceList();
         for (const double word : option.words)
             list->addItem(numberText(word, option.type) + unitSuffix(option.unit), word);
         list->setCurrentIndex(list->findData(option.value.toDouble()));

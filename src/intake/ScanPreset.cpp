@@ -114,4 +114,16 @@ QList<Setting> settingsFor(const QList<ScanOption>& options)
     return settings;
 }
 
+QList<Setting> heldValues(const QList<Setting>& settings, const QList<ScanOption>& options)
+{
+    QList<Setting> held;
+    for (const Setting& setting : settings) {
+        for (const ScanOption& option : options) {
+            if (option.index == setting.index && option.isNumber() && option.value.isValid())
+                held.append({option.index, option.name, option.value.toDouble()});
+        }
+    }
+    return held;
+}
+
 } // namespace ScanPreset

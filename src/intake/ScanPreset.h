@@ -39,4 +39,9 @@ struct Setting {
 // when the scanner measures it in millimetres.
 QList<Setting> settingsFor(const QList<ScanOption>& options);
 
+// The values that the options of the settings hold now, so that they can be
+// set back after the preset's scan; an option whose value cannot be read is
+// left out.
+QList<Setting> heldValues(const QList<Setting>& settings, const QList<ScanOption>& options);
+
 } // namespace ScanPreset

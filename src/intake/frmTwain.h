@@ -17,9 +17,9 @@ class ScanOptionsDialog;
 class ScanSourceDialog;
 
 // The scan window ("Twain"): a column of buttons that list and pick the
-// scanners, scan a page into the main window's picture view or into a new
-// file of the picture folder, scan with preset settings, and show the
-// scanner's own settings. It stays open beside the main window. Scanning
+// scanners, scan pages into the main window's picture view (one after
+// another from a document feeder) or each into a new file of the picture
+// folder, scan with preset settings, and show the scanner's own settings. It stays open beside the main window. Scanning
 // runs on a thread of its own, with its progress and a Cancel button in the
 // window's status line; closing the window cancels a running scan.
 class frmTwain : public QWidget {

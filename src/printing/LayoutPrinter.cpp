@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cups/cups.h>
+
 namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
@@ -16,6 +18,21 @@ struct Drawing {
 LayoutPrinter::Result failed(const QString& error, int documents = 0)
 {
     return {LayoutPrinter::Outcome::Failed, error, documents};
+}
+
+// Why CUPS refused the document that QPainter::end() has just handed to it
+// (a queue that rejects jobs, or one deleted meanwhile); empty when CUPS
+// took it. Qt's print engine submits the document within end() on this
+// thread and drops CUPS' answer, which CUPS keeps as the thread's last
+// error. A printer writing into a file involves no CUPS at all.
+QString refusal(const QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty())
+        return {};
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return {};
+    return QStringLiteral("The printer \"%1\" did not take the page: %2")
+        .arg(printer.printerName(), QString::fromUtf8(cupsLastErrorString()));
 }
 
 } // namespace
@@ -78,6 +95,8 @@ LayoutPrinter::Result LayoutPrinter::print(QPrinter& printer, const PageRequest&
         if (!painter.end())
             return failed(QStringLiteral("The printer \"%1\" could not finish the page").arg(printer.printerName()),
                           documents);
+        if (const QString refused = refusal(printer); !refused.isEmpty())
+            return failed(refused, documents);
         ++documents;
     }
     return {Outcome::Printed, {}, documents};

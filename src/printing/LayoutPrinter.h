@@ -23,14 +23,15 @@ struct PageRequest {
 // its own. Everything that can fail (paper, pictures, memory) is checked and
 // made before the first document begins, so a failure leaves nothing
 // half-printed; a printer that fails while a document is open has that
-// document aborted.
+// document aborted, and a document the print system refuses (a queue that
+// rejects jobs or is gone) is a failure too.
 class LayoutPrinter {
 public:
     enum class Outcome { Printed, PaperTooSmall, Failed };
     struct Result {
         Outcome outcome = Outcome::Failed;
         QString error;      // for Failed
-        int documents = 0;  // documents handed to the printer
+        int documents = 0;  // documents the printer took
     };
 
     // The page in twips: the printer's whole paper.

@@ -20,7 +20,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -274,18 +273,14 @@ void frmPrint::ShowPrintList()
     if (m_state.PrintList.isEmpty())
         return;
     // The list takes the folder view's place.
-    m_panel->view()->hide();
-    m_leftColumn->setStretchFactor(m_panel, 0);
-    PrintPicList->show();
+    m_panel->showViewStandIn(true);
     // Every click lists the print list once more.
     PrintPicList->addItems(m_state.PrintList.items());
 }
 
 void frmPrint::showFolderView()
 {
-    PrintPicList->hide();
-    m_leftColumn->setStretchFactor(m_panel, 3);
-    m_panel->view()->show();
+    m_panel->showViewStandIn(false);
 }
 
 void frmPrint::SelectListEntry(const QString& path)

@@ -24,7 +24,6 @@ class QListWidgetItem;
 class QPrinter;
 class QPushButton;
 class QTabWidget;
-class QVBoxLayout;
 class SettingsStore;
 struct AppState;
 
@@ -130,7 +129,6 @@ private:
     PrintDialog m_printDialog;
 
     FileBrowserPanel* m_panel = nullptr;
-    QVBoxLayout* m_leftColumn = nullptr;
     std::array<std::array<ImageView*, PageLayouts::kLayoutCount>, PageLayouts::kSlotCount> m_views{};
     std::array<PrintSlot, PageLayouts::kSlotCount> m_slots;
     std::array<bool, PageLayouts::kSlotCount> m_filled{};

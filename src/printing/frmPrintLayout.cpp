@@ -63,7 +63,6 @@ void frmPrint::buildWindow()
     Label4 = new QLabel(QStringLiteral("Select Pictures from this list"), this);
     PrintPicList = new QListWidget(this);
     PrintPicList->setObjectName(QStringLiteral("PrintPicList"));
-    PrintPicList->hide();
 
     PicTab = new QTabWidget(this);
     PicTab->setObjectName(QStringLiteral("PicTab"));
@@ -87,13 +86,12 @@ void frmPrint::buildWindow()
     // Left: the print list button, the folder view or the print list in one
     // place, the preview, the Picture buttons.
     auto* left = new QVBoxLayout;
-    m_leftColumn = left;
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(PrintListB);
     listRow->addWidget(Label4, 1);
     left->addLayout(listRow);
+    m_panel->setViewStandIn(PrintPicList);
     left->addWidget(m_panel, 3);
-    left->addWidget(PrintPicList, 3);
     if (ImageView* preview = m_panel->preview())
         left->addWidget(preview, 2);
     auto* pictureRow = new QHBoxLayout;

@@ -2,10 +2,14 @@
 
 #include "viewer/ViewerContext.h"
 #include "viewer/ViewerControls.h"
+#include "widgets/CommandBar.h"
 #include "widgets/ImageView.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <initializer_list>
 
 OutsidePictureView::OutsidePictureView(ViewerContext& context, QObject* parent)
     : QObject(parent), m_context(context)
@@ -35,8 +39,13 @@ void OutsidePictureView::onPictureChanged()
 
 void OutsidePictureView::setFileCommandsEnabled(bool enabled)
 {
+    // Every command that works on the current picture's file, or on its
+    // working copy, which the view does not show meanwhile.
     const ViewerControls& ui = m_context.ui;
-    ui.mnuSave->setEnabled(enabled);
-    ui.mnuSaveCropped->setEnabled(enabled);
-    ui.Crop->setEnabled(enabled);
+    for (QAction* action : {ui.mnuSave, ui.mnuSaveCropped})
+        action->setEnabled(enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui.Crop, ui.RotateLeft, ui.RotateRight, ui.BW, ui.Edit, ui.DeletePhoto, ui.RenamePicture,
+             ui.Rename, ui.ToPrint, ui.fpOutlookBar1})
+        control->setEnabled(enabled);
 }

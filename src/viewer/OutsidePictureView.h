@@ -8,9 +8,10 @@ class ViewerContext;
 // Shows a picture that is no file of the picture list (a scanned page) in
 // the main view, under the view's current settings. The picture list, the
 // current picture and the working copy stay as they were. As the view then
-// shows no listed file, Save, Save Cropped and Crop are unavailable until
-// the view's picture changes again (paging, Reload, an edit of the current
-// picture).
+// shows no listed file, every command that works on the current picture's
+// file (Save, Save Cropped, Crop, the turns, black and white, Edit, Delete,
+// Rename, the print list and the command bar) is unavailable until the
+// view's picture changes again (paging, Reload).
 class OutsidePictureView : public QObject {
     Q_OBJECT
 public:

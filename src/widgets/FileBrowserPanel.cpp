@@ -76,6 +76,7 @@ FileBrowserPanel::FileBrowserPanel(SettingsStore& settings, const AppPaths& path
     m_outer = new QHBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     auto* column = new QVBoxLayout;
+    m_column = column;
     m_outer->addLayout(column, 3);
 
     m_view = new FolderBrowserView(m_host.foldersOnly, this);
@@ -317,6 +318,26 @@ void FileBrowserPanel::setViewMode(int dirSetting)
 {
     m_viewMode = dirSetting;
     m_view->setViewMode(dirSetting);
+}
+
+void FileBrowserPanel::setViewStandIn(QWidget* standIn)
+{
+    m_standIn = standIn;
+    standIn->setParent(this);
+    standIn->hide();
+    m_column->insertWidget(m_column->indexOf(m_view) + 1, standIn, 1);
+}
+
+void FileBrowserPanel::showViewStandIn(bool shown)
+{
+    if (!m_standIn)
+        return;
+    // The one leaving first: showing a widget lays its parent out at once,
+    // and with both shown the window would have to grow.
+    QWidget* leaving = shown ? static_cast<QWidget*>(m_view) : m_standIn.data();
+    QWidget* coming = shown ? m_standIn.data() : static_cast<QWidget*>(m_view);
+    leaving->hide();
+    coming->show();
 }
 
 QAbstractItemView* FileBrowserPanel::view() const

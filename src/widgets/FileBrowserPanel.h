@@ -20,6 +20,7 @@ class QAbstractItemView;
 class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
+class QVBoxLayout;
 class QImage;
 class QLineEdit;
 class SettingsStore;
@@ -178,6 +179,10 @@ public:
     QString recentLocation() const { return m_recentLocation; }
     void setRecentLocation(const QString& location) { m_recentLocation = location; }
     QString previewPath() const { return m_previewPath; }
+    // A host's own list that takes the folder view's place while it is shown
+    // (showViewStandIn(true)); the panel's other controls stay where they are.
+    void setViewStandIn(QWidget* standIn);
+    void showViewStandIn(bool shown);
     // For a host whose own list chose the file: makes it the preview path and shows it in the preview (read
     // again from the disk, also when it is shown already).
     void previewFile(const QString& path);
@@ -230,6 +235,8 @@ private:
     QLineEdit* m_folderText = nullptr;
     QGroupBox* m_typeFrame = nullptr;
     QHBoxLayout* m_outer = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_standIn;
     QHash<int, QAbstractButton*> m_buttons;
     QHash<int, QCheckBox*> m_typeBoxes;
     QPointer<ImageView> m_preview;

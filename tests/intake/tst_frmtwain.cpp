@@ -11,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -201,12 +203,58 @@ private slots:
         // millimetres: 13 to 21 mm across, 0 to 34 mm down, at 300 dpi.
         QVERIFY2(std::abs(shown.first().width() - 8 * 300 / 25.4) <= 1.0, qPrintable(QString::number(shown.first().width())));
         QVERIFY2(std::abs(shown.first().height() - 34 * 300 / 25.4) <= 1.0, qPrintable(QString::number(shown.first().height())));
-        // The settings dialog shows what the scanner now holds.
+        // The settings dialog shows the user's settings again.
         const ScanOptionsDialog* dialog = settings();
         QVERIFY(dialog);
         const QList<ScanOption> options = dialog->options();
-        QCOMPARE(findScanOption(options, QStringLiteral("resolution"))->value.toDouble(), 300.0);
-        QCOMPARE(findScanOption(options, QStringLiteral("tl-x"))->value.toDouble(), 13.0);
+        QCOMPARE(findScanOption(options, QStringLiteral("resolution"))->value.toDouble(), 50.0);
+        QCOMPARE(findScanOption(options, QStringLiteral("tl-x"))->value.toDouble(), 0.0);
+        QCOMPARE(findScanOption(options, QStringLiteral("br-y"))->value.toDouble(), 100.0);
+    }
+
+    void thePresetHoldsForItsOwnScanOnly_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("userArea");   // false: the scanner's own area
+        QTest::newRow("Acquire, the scanner's own area") << QByteArray("butAcquire") << false;
+        QTest::newRow("Acquire, the user's area") << QByteArray("butAcquire") << true;
+        QTest::newRow("AcquireBuffered, the user's area") << QByteArray("butAcquireBuffered") << true;
+        QTest::newRow("AcquireFile, the user's area") << QByteArray("butAcquireFile") << true;
+    }
+
+    void thePresetHoldsForItsOwnScanOnly()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, userArea);
+        // (The test scanner's own resolution is outside its own range: one
+        // it cannot be given again.)
+        setOption("resolution", 127.0);
+        if (userArea)
+            setArea(0, 0, 40, 20);
+        QList<double> before;
+        for (const char* name : {"resolution", "tl-x", "tl-y", "br-x", "br-y"})
+            before.append(findScanOption(settings()->options(), QLatin1String(name))->value.toDouble());
+        // The settings dialog stays open through the preset's scan.
+        click("butAcquire");
+        waitIdle();
+        click("butAcquireNoUi");
+        waitIdle();
+        click(button.constData());
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QList<double> after;
+        for (const char* name : {"resolution", "tl-x", "tl-y", "br-x", "br-y"})
+            after.append(findScanOption(settings()->options(), QLatin1String(name))->value.toDouble());
+        QCOMPARE(after, before);
+        QCOMPARE(shown.size(), button == "butAcquireFile" ? 2 : 3);
+        const QSize own = shown.first().size();
+        if (userArea)
+            QCOMPARE(own, QSize(200, 100));
+        QVERIFY(shown.at(1).size() != own);
+        const QSize last = button == "butAcquireFile"
+            ? QImage(QDir(scanFolder()).filePath(QStringLiteral("Scan0001.bmp"))).size()
+            : shown.last().size();
+        QCOMPARE(last, own);
     }
 
     void acquireFileWritesANewNumberedFile()
@@ -236,29 +284,104 @@ private slots:
     void failingScannerShowsItsErrorAndKeepsNothing()
     {
         QFETCH(QByteArray, button);
-        // The test scanner's feeder runs empty at every eleventh page.
-        setOption("source", QStringLiteral("Automatic Document Feeder"));
         setOption("resolution", 127.0);
         setArea(0, 0, 10, 10);
-        int pages = 0;
-        for (; pages < 11 && messages.texts().isEmpty(); ++pages) {
-            click(button.constData());
-            waitIdle();
-        }
-        QCOMPARE(messages.count(), 1);
-        QVERIFY2(messages.last().contains(QStringLiteral("Document feeder out of documents")), qPrintable(messages.last()));
-        QCOMPARE(window->statusText(), QStringLiteral("Scan failed"));
-        // Every page before it arrived whole; the failed one left nothing.
-        const int done = pages - 1;
-        QCOMPARE(shown.size() + scanFiles().size(), done);
-        for (const QImage& page : std::as_const(shown))
-            QVERIFY(!page.isNull());
-        // Once the scanner works again, so does the window.
-        setOption("source", QStringLiteral("Flatbed"));
+        // The test scanner jams on every read.
+        setOption("enable-test-options", true);
+        setOption("read-return-value", QStringLiteral("SANE_STATUS_JAMMED"));
         click(button.constData());
         waitIdle();
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(shown.size() + scanFiles().size(), done + 1);
+        QVERIFY2(messages.last().contains(QStringLiteral("Document feeder jammed")), qPrintable(messages.last()));
+        QCOMPARE(window->statusText(), QStringLiteral("Scan failed"));
+        QVERIFY(shown.isEmpty());
+        QVERIFY(scanFiles().isEmpty());
+        // Once the scanner works again, so does the window.
+        setOption("read-return-value", QStringLiteral("Default"));
+        click(button.constData());
+        waitIdle();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(shown.size() + scanFiles().size(), 1);
+    }
+
+    void aFeederGivesEveryPage_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("Acquire") << QByteArray("butAcquire");
+        QTest::newRow("AcquireBuffered") << QByteArray("butAcquireBuffered");
+        QTest::newRow("AcquireFile") << QByteArray("butAcquireFile");
+    }
+
+    void aFeederGivesEveryPage()
+    {
+        QFETCH(QByteArray, button);
+        // The test scanner's feeder holds ten pages.
+        setOption("source", QStringLiteral("Automatic Document Feeder"));
+        setOption("resolution", 127.0);
+        setArea(0, 0, 10, 20);
+        click(button.constData());
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        if (button == "butAcquireFile") {
+            QStringList expected;
+            for (int n = 1; n <= 10; ++n)
+                expected.append(QStringLiteral("Scan%1.bmp").arg(n, 4, 10, QLatin1Char('0')));
+            QCOMPARE(scanFiles(), expected);
+            for (const QString& name : expected)
+                QCOMPARE(QImage(QDir(scanFolder()).filePath(name)).size(), QSize(50, 100));
+            QCOMPARE(window->statusText(), QStringLiteral("Scanned into Scan0010.bmp in ") + scanFolder());
+            QVERIFY(shown.isEmpty());
+        } else {
+            // Each page was shown in turn, the last one stays.
+            QCOMPARE(shown.size(), 10);
+            for (const QImage& page : std::as_const(shown))
+                QCOMPARE(page.size(), QSize(50, 100));
+            QCOMPARE(window->statusText(), QStringLiteral("Scanned 50 x 100 pixels"));
+            QVERIFY(scanFiles().isEmpty());
+        }
+        // The feeder is filled again: the next acquisition takes ten more.
+        click(button.constData());
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QCOMPARE(shown.size() + scanFiles().size(), 20);
+    }
+
+    void cancelBetweenPagesKeepsThePagesTaken_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("Acquire") << QByteArray("butAcquire");
+        QTest::newRow("AcquireFile") << QByteArray("butAcquireFile");
+    }
+
+    void cancelBetweenPagesKeepsThePagesTaken()
+    {
+        QFETCH(QByteArray, button);
+        setOption("source", QStringLiteral("Automatic Document Feeder"));
+        setOption("resolution", 127.0);
+        // Slow pages (a pause after every 64 KiB), so that the feeder cannot
+        // be through before the cancel.
+        setArea(0, 0, 60, 120);
+        setOption("read-delay", true);
+        setOption("read-delay-duration", 200000);
+        click(button.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() + scanFiles().size() >= 2, 30000);
+        window->findChild<QPushButton*>(QStringLiteral("butCancel"))->click();
+        waitIdle();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.last()));
+        QCOMPARE(window->statusText(), QStringLiteral("Scan cancelled"));
+        // Every page taken before the cancel stays, whole; nothing of the
+        // page on the way.
+        const QStringList files = scanFiles();
+        const int taken = int(shown.size() + files.size());
+        QVERIFY2(taken >= 2 && taken < 10, qPrintable(QString::number(taken)));
+        for (const QImage& page : std::as_const(shown))
+            QCOMPARE(page.size(), QSize(300, 600));
+        for (int n = 1; n <= files.size(); ++n) {
+            const QString name = QStringLiteral("Scan%1.bmp").arg(n, 4, 10, QLatin1Char('0'));
+            QCOMPARE(files.at(n - 1), name);
+            QCOMPARE(QImage(QDir(scanFolder()).filePath(name)).size(), QSize(300, 600));
+        }
+        QCOMPARE(button == "butAcquireFile", !files.isEmpty());
     }
 
     void cancelStopsTheScan()
@@ -336,6 +459,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->editor(QStringLiteral("int"))->isEnabled(), Patience::kOtherThreadMs);
         setOption("int", 42);
         QCOMPARE(findScanOption(dialog->options(), QStringLiteral("int"))->value.toInt(), 42);
+    }
+
+    void settingsFitTheirDialogWithoutASideScroll_data()
+    {
+        QTest::addColumn<bool>("testOptions");
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("default size") << false << false;
+        QTest::newRow("smallest size") << false << true;
+        QTest::newRow("default size, every option") << true << false;
+        QTest::newRow("smallest size, every option") << true << true;
+    }
+
+    void settingsFitTheirDialogWithoutASideScroll()
+    {
+        QFETCH(bool, testOptions);
+        QFETCH(bool, smallest);
+        if (testOptions)
+            setOption("enable-test-options", true);
+        ScanOptionsDialog* dialog = settings();
+        QVERIFY(dialog);
+        if (smallest)
+            dialog->resize(dialog->minimumSize());
+        QVERIFY(dialog->width() >= 300 && dialog->height() >= 200);
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QCoreApplication::processEvents();
+        QWidget* widest = nullptr;
+        for (QWidget* child : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!widest || child->geometry().right() > widest->geometry().right())
+                widest = child;
+        }
+        QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("%1 reaches %2 of %3").arg(widest->objectName())
+                                .arg(widest->geometry().right()).arg(scroll->viewport()->width())));
+        // Every title and control stands inside the dialog's width.
+        for (QWidget* child : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(child->geometry().right() < scroll->viewport()->width(), qPrintable(child->objectName()));
     }
 
     void capabilitiesFormDoesNothing()

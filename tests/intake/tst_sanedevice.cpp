@@ -235,11 +235,13 @@ private slots:
         QVERIFY2(page.error.contains(QStringLiteral("Document feeder out of documents")), qPrintable(page.error));
         QVERIFY(page.image.isNull());
         QVERIFY(!page.cancelled);
+        QVERIFY(page.noDocuments);
         // The scanner is ready for the next page.
         set("source", QStringLiteral("Flatbed"));
         const SaneDevice::Page next = scan();
         QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
         QCOMPARE(next.image.size(), QSize(50, 50));
+        QVERIFY(!next.noDocuments);
     }
 
     void cancelStopsARunningScan_data()

@@ -2,22 +2,36 @@
 
 #include "viewer/OutsidePictureView.h"
 #include "viewer/ViewerControls.h"
+#include "widgets/CommandBar.h"
 #include "widgets/ImageView.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 class TestScanInMainView : public QObject {
     Q_OBJECT
 private:
+    // The commands that work on the current picture's file or its working copy.
+    static QList<QWidget*> fileControls(const ViewerControls& ui)
+    {
+        return {ui.Crop, ui.RotateLeft, ui.RotateRight, ui.BW, ui.Edit, ui.DeletePhoto, ui.RenamePicture,
+                ui.Rename, ui.ToPrint, ui.fpOutlookBar1};
+    }
     static bool fileCommandsEnabled(const ViewerControls& ui)
     {
-        return ui.mnuSave->isEnabled() && ui.mnuSaveCropped->isEnabled() && ui.Crop->isEnabled();
+        bool enabled = ui.mnuSave->isEnabled() && ui.mnuSaveCropped->isEnabled();
+        for (const QWidget* control : fileControls(ui))
+            enabled = enabled && control->isEnabled();
+        return enabled;
     }
     static bool fileCommandsDisabled(const ViewerControls& ui)
     {
-        return !ui.mnuSave->isEnabled() && !ui.mnuSaveCropped->isEnabled() && !ui.Crop->isEnabled();
+        bool disabled = !ui.mnuSave->isEnabled() && !ui.mnuSaveCropped->isEnabled();
+        for (const QWidget* control : fileControls(ui))
+            disabled = disabled && !control->isEnabled();
+        return disabled;
     }
 
 private slots:
@@ -64,21 +78,59 @@ private slots:
         QCOMPARE(ui.THBImage1->picture().size(), QSize(320, 240));
     }
 
-    void editingTheCurrentPictureEndsTheScanView()
+    void commandsOnTheListedPictureWaitForTheNextPicture_data()
     {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"Delete", "Left", "Right", "B&W", "Edit", "Rename", "Print"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void commandsOnTheListedPictureWaitForTheNextPicture()
+    {
+        QFETCH(QString, command);
         ViewerHarness h;
         h.open();
         const QStringList pictures = h.showFirst(2);
         QVERIFY(!pictures.isEmpty());
+        const ViewerControls& ui = h.window->controls();
+        QFile listed(pictures.first());
+        QVERIFY(listed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = listed.readAll();
+        listed.close();
+        const QStringList panels{h.panel(1), h.panel(2), h.panel(3), h.panel(5)};
         OutsidePictureView scans(h.window->context());
-        QImage page(50, 50, QImage::Format_RGB888);
+        QImage page(50, 60, QImage::Format_RGB888);
         page.fill(Qt::green);
         scans.show(page);
-        // Grey works on the listed picture: it comes back into the view.
-        h.window->controls().BW->click();
-        QCOMPARE(h.window->controls().THBImage1->picture().size(), QSize(320, 240));
-        QVERIFY(fileCommandsEnabled(h.window->controls()));
-        QVERIFY(h.window->context().viewShowsCurrent);
+
+        // The status bar names the listed picture, but the view shows the
+        // scan: nothing may act on the listed file.
+        ui.RenamePicture->setText(QStringLiteral("renamed"));
+        const QHash<QString, QAbstractButton*> buttons{
+            {QStringLiteral("Delete"), ui.DeletePhoto}, {QStringLiteral("Left"), ui.RotateLeft},
+            {QStringLiteral("Right"), ui.RotateRight},  {QStringLiteral("B&W"), ui.BW},
+            {QStringLiteral("Edit"), ui.Edit},          {QStringLiteral("Rename"), ui.Rename},
+            {QStringLiteral("Print"), ui.ToPrint}};
+        QAbstractButton* button = buttons.value(command);
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        button->click();
+        QCOMPARE(ui.THBImage1->picture().size(), page.size());
+        QVERIFY(scans.isShown());
+        QVERIFY(fileCommandsDisabled(ui));
+        QCOMPARE(h.state.PictureList, pictures);
+        QVERIFY(listed.open(QIODevice::ReadOnly));
+        QCOMPARE(listed.readAll(), bytes);
+        listed.close();
+        QCOMPARE(QDir(QFileInfo(pictures.first()).path()).entryList({QStringLiteral("renamed*")}), QStringList());
+        QCOMPARE((QStringList{h.panel(1), h.panel(2), h.panel(3), h.panel(5)}), panels);
+        QVERIFY2(h.messages.texts().isEmpty(), qPrintable(h.messages.texts().join(QLatin1Char('\n'))));
+
+        // The next picture brings them back.
+        ui.RenamePicture->clear();
+        h.window->paging().Next();
+        QVERIFY(h.waitShown(pictures[1]));
+        QVERIFY(fileCommandsEnabled(ui));
     }
 };
 

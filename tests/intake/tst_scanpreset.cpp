@@ -140,6 +140,55 @@ private slots:
         QVERIFY(ScanPreset::settingsFor(numbered({inactive, fixedByHand, inPixels, textResolution})).isEmpty());
     }
 
+    void heldValuesAreWhatThePresetReplaces()
+    {
+        ScanOption resolution = ranged(QStringLiteral("resolution"), ScanOption::Type::Int, 50, 1200, 1);
+        resolution.value = 150.0;
+        ScanOption brightness = ranged(QStringLiteral("brightness"), ScanOption::Type::Int, -100, 100, 1);
+        brightness.value = QVariant();   // cannot be read: cannot be set back
+        ScanOption left = ranged(QStringLiteral("tl-x"), ScanOption::Type::Fixed, 0, 200, 0, ScanOption::Unit::Millimetre);
+        left.value = 7.5;
+        const QList<ScanOption> options = numbered({left, brightness, resolution});
+        const QList<ScanPreset::Setting> preset = ScanPreset::settingsFor(options);
+        QCOMPARE(preset.size(), 3);
+        const QList<ScanPreset::Setting> held = ScanPreset::heldValues(preset, options);
+        QCOMPARE(held.size(), 2);
+        QCOMPARE(byName(held), (QMap<QString, double>{{QStringLiteral("tl-x"), 7.5}, {QStringLiteral("resolution"), 150.0}}));
+        QCOMPARE(held.first().index, 1);
+        QCOMPARE(held.last().index, 3);
+    }
+
+    void feederSourcesGiveSeveralPages_data()
+    {
+        QTest::addColumn<QVariant>("source");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("feeds");
+        QTest::newRow("test scanner's feeder") << QVariant(QStringLiteral("Automatic Document Feeder")) << true << true;
+        QTest::newRow("ADF Duplex") << QVariant(QStringLiteral("ADF Duplex")) << true << true;
+        QTest::newRow("adf") << QVariant(QStringLiteral("adf")) << true << true;
+        QTest::newRow("Duplex") << QVariant(QStringLiteral("Duplex")) << true << true;
+        QTest::newRow("Flatbed") << QVariant(QStringLiteral("Flatbed")) << true << false;
+        QTest::newRow("Transparency Adapter") << QVariant(QStringLiteral("Transparency Adapter")) << true << false;
+        QTest::newRow("inactive feeder") << QVariant(QStringLiteral("ADF")) << false << false;
+        QTest::newRow("no source") << QVariant() << true << false;
+    }
+    void feederSourcesGiveSeveralPages()
+    {
+        QFETCH(QVariant, source);
+        QFETCH(bool, active);
+        QFETCH(bool, feeds);
+        QList<ScanOption> options{ranged(QStringLiteral("resolution"), ScanOption::Type::Int, 50, 600, 0)};
+        if (source.isValid()) {
+            ScanOption option;
+            option.name = QStringLiteral("source");
+            option.type = ScanOption::Type::String;
+            option.active = active;
+            option.value = source;
+            options.append(option);
+        }
+        QCOMPARE(sourceFeedsPages(numbered(options)), feeds);
+    }
+
     void sourcesMessage()
     {
         QCOMPARE(ScanWindowRules::sourcesMessage({}), QStringLiteral("There are no twain sources available!"));

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -245,6 +246,52 @@ private slots:
         }
         QTest::qWait(500);
         QCOMPARE(CupsTesting::jobCount(CupsTesting::kPdf), jobsBefore);
+        QVERIFY(page.window->isVisible());
+    }
+
+    void aQueueThatRefusesTheJobShowsTheError_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("rejecting jobs") << "rejected";
+        QTest::newRow("removed while printing") << "removed";
+    }
+    void aQueueThatRefusesTheJobShowsTheError()
+    {
+        REQUIRE_CUPS();
+        QFETCH(QString, trouble);
+        // A queue of this test's own, so that other printers stay as they are.
+        const QString queue = QStringLiteral("LumivoRefuses_%1").arg(QCoreApplication::applicationPid());
+        int code = -1;
+        CupsTesting::run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"),
+                                                     QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                                                     QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")},
+                         &code);
+        QCOMPARE(code, 0);
+        const auto removeQueue = qScopeGuard([&] { CupsTesting::run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); });
+        FourBySixPage page;
+        page.window->PrinterList->setCurrentText(queue);
+        QCOMPARE(page.window->PrinterList->currentText(), queue);
+        // The queue goes once the window has checked that it is installed:
+        // in the print dialog.
+        page.window->ShowPrinterSetup->setChecked(true);
+        page.window->setPrintDialog([&](QPrinter& printer) {
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            if (trouble == QLatin1String("removed"))
+                CupsTesting::run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}, &code);
+            return true;
+        });
+        if (trouble == QLatin1String("rejected")) {
+            CupsTesting::run(QStringLiteral("cupsreject"), {queue}, &code);
+            QCOMPARE(code, 0);
+        }
+        const int jobsBefore = CupsTesting::jobCount(queue);
+        page.window->PrintNow->click();
+        QCOMPARE(code, 0);
+        QCOMPARE(page.h.messages.count(), 1);
+        QVERIFY2(page.h.messages.last().startsWith(QLatin1String(frmPrint::kErrorPrefix)),
+                 qPrintable(page.h.messages.last()));
+        QVERIFY2(page.h.messages.last().contains(queue), qPrintable(page.h.messages.last()));
+        QCOMPARE(CupsTesting::jobCount(queue), jobsBefore);
         QVERIFY(page.window->isVisible());
     }
 

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Printing"));
         QVERIFY(!h.state.ListReady);
         QVERIFY(window.PrintPicList->isHidden());
-        QVERIFY(!window.panel()->view()->isHidden());
+        QVERIFY(window.panel()->view()->isVisibleTo(&window));
         // "Print List" with an empty list does nothing.
         window.PrintListB->click();
         QVERIFY(window.PrintPicList->isHidden());
@@ -72,16 +72,60 @@ private slots:
         h.state.PrintList.append(b);
         frmPrint window(h.state, *h.settings, h.paths, h.messages, h.printers);
         QVERIFY(!window.PrintPicList->isHidden());
-        QVERIFY(window.panel()->view()->isHidden());
+        QVERIFY(!window.panel()->view()->isVisibleTo(&window));
         QCOMPARE(listTexts(window.PrintPicList), QStringList({a, b}));
         window.PrintListB->click();
         QCOMPARE(listTexts(window.PrintPicList), QStringList({a, b, a, b}));
         // The folder buttons bring the folder view back.
         window.panel()->button(FileBrowserPanel::DriveC)->click();
         QVERIFY(window.PrintPicList->isHidden());
-        QVERIFY(!window.panel()->view()->isHidden());
+        QVERIFY(window.panel()->view()->isVisibleTo(&window));
         QCOMPARE(window.panel()->button(FileBrowserPanel::DriveC)->text(), QStringLiteral("DriveC"));
         QVERIFY(!window.panel()->buttonShown(FileBrowserPanel::Desktop));
+    }
+
+    void thePrintListStandsInTheFolderViewsPlace_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("default size") << false;
+        QTest::newRow("smallest size") << true;
+    }
+
+    void thePrintListStandsInTheFolderViewsPlace()
+    {
+        QFETCH(bool, smallest);
+        PrintHarness h;
+        h.state.PrintList.append(h.flatPicture(QStringLiteral("a.jpg"), QSize(40, 30), Qt::red));
+        frmPrint window(h.state, *h.settings, h.paths, h.messages, h.printers);
+        window.show();
+        if (smallest)
+            window.resize(window.minimumSizeHint());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto placeOf = [&window](const QWidget* widget) {
+            QCoreApplication::processEvents();
+            return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        };
+        const ImageView* preview = window.panel()->preview();
+        QVERIFY(preview);
+        QVERIFY(window.PrintPicList->isVisible());
+        const QRect list = placeOf(window.PrintPicList);
+        const QRect previewBesideList = placeOf(preview);
+        window.panel()->button(FileBrowserPanel::DriveC)->click();
+        QVERIFY(window.panel()->view()->isVisible());
+        const QRect view = placeOf(window.panel()->view());
+        const QRect previewBesideView = placeOf(preview);
+        // The list fills the folder view's place, and the preview keeps its size.
+        const auto near = [](const QRect& a, const QRect& b) {
+            return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2
+                && std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+        };
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(near(list, view), qPrintable(text(list) + QStringLiteral(" / ") + text(view)));
+        QCOMPARE(previewBesideList, previewBesideView);
+        QVERIFY2(preview->height() >= preview->minimumHeight(), qPrintable(text(previewBesideView)));
+        QVERIFY2(list.height() >= 60, qPrintable(text(list)));
     }
 
     void aListEntryIsSelectedAndPutIntoEveryViewOfItsSlot()
