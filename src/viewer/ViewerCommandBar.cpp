@@ -145,7 +145,7 @@ void ViewerCommandBar::clearPrintList()
 
 bool ViewerCommandBar::canStart() const
 {
-    return !m_context.operationRunning && !m_paging.isLoading();
+    return !m_context.operationRunning() && !m_paging.isLoading();
 }
 
 void ViewerCommandBar::printCurrent()

@@ -46,7 +46,7 @@ void ViewerPaging::Previous()
 void ViewerPaging::step(bool forward)
 {
     // A picture-making command works on the current picture: no paging meanwhile.
-    if (m_context.operationRunning)
+    if (m_context.operationRunning())
         return;
     AppState& state = m_context.state;
     const ViewerControls& ui = m_context.ui;

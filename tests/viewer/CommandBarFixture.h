@@ -135,7 +135,7 @@ public:
     void click(int item) const
     {
         QTest::mouseClick(bar().itemButton(item), Qt::LeftButton);
-        QTRY_VERIFY(!context().operationRunning);
+        QTRY_VERIFY(!context().operationRunning());
     }
     ViewerContext& context() const { return h.window->context(); }
 

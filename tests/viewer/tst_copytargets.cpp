@@ -41,7 +41,7 @@ private slots:
 
         f.click(item);
         QTRY_VERIFY(!QFileInfo(target).isSymLink());
-        QTRY_VERIFY(!f.context().operationRunning);
+        QTRY_VERIFY(!f.context().operationRunning());
         QCOMPARE(TestPictures::readFile(target), f.bytes);
         QCOMPARE(TestPictures::readFile(other), otherBytes);
         QCOMPARE(TestPictures::readFile(f.picture), f.bytes);
