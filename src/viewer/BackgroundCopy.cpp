@@ -57,14 +57,14 @@ BackgroundCopy::~BackgroundCopy()
 
 void BackgroundCopy::start(Work work, Done done)
 {
-    if (m_job || m_context.operationRunning)
+    if (m_job || m_context.operationRunning())
         return;
     auto job = std::make_shared<Job>();
     job->state = m_context.state;
     job->done = std::move(done);
     job->panel3 = m_context.panel(3);
     m_job = job;
-    m_context.operationRunning = true;
+    m_running = std::make_unique<OperationScope>(m_context);
 
     // The progress reaches the window through its event queue; the watcher's
     // end comes after it.
@@ -108,7 +108,7 @@ void BackgroundCopy::finish()
         return;
     const std::shared_ptr<Job> job = std::move(m_job);
     m_job.reset();
-    m_context.operationRunning = false;
+    m_running.reset();
     job->messages.replay(m_context.messages);
     if (job->busyShown)
         m_context.setBusy(false);

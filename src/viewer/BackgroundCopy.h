@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class OperationScope;
 class ViewerContext;
 
 // Runs one picture-making operation (web or e-mail copies) on a worker
@@ -50,5 +51,7 @@ private:
 
     ViewerContext& m_context;
     std::shared_ptr<Job> m_job;
+    // Marks the operation as running in the context while m_job is set.
+    std::unique_ptr<OperationScope> m_running;
     QFutureWatcher<void> m_watcher;
 };

@@ -20,6 +20,22 @@ KeyAction pagingAction(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+// The keys a focused control of this kind acts on itself.
+bool isControlsOwnKey(int key, KeyTarget target)
+{
+    switch (target) {
+    case KeyTarget::Button:
+        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    case KeyTarget::ItemGrid:
+        return key == Qt::Key_Left || key == Qt::Key_Right;
+    case KeyTarget::Control:
+    case KeyTarget::NextButton:
+    case KeyTarget::TextBox:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 KeyAction windowKeyAction(int key, Qt::KeyboardModifiers modifiers, bool renameBoxEmpty)
@@ -70,6 +86,11 @@ KeyRoute routeWindowKey(int key, Qt::KeyboardModifiers modifiers, KeyTarget targ
     case KeyTarget::NextButton:
         if (const KeyAction paging = nextButtonKeyAction(key, modifiers); paging != KeyAction::None)
             return {paging, true};
+        break;
+    case KeyTarget::Button:
+    case KeyTarget::ItemGrid:
+        if (isControlsOwnKey(key, target))
+            return {};
         break;
     case KeyTarget::Control:
         break;

@@ -16,8 +16,10 @@ KeyAction nextButtonKeyAction(int key, Qt::KeyboardModifiers modifiers);
 
 // The control that has the focus when a key arrives at the window.
 enum class KeyTarget {
-    Control,      // the window itself, a picture view, a list, a button
+    Control,      // the window itself, a picture view, any other control
     NextButton,   // the Next Picture button
+    Button,       // another button or check box (only Tab gives them the focus)
+    ItemGrid,     // the thumbnail grid
     TextBox,      // a text box (the rename box, the jump box)
 };
 
@@ -31,7 +33,10 @@ struct KeyRoute {
 // The window's handling of a key while it sees its keys first:
 // - on a control, every key of the window is consumed, whether it acts or
 //   not (a name typed in the rename box holds the paging back), so a key
-//   never clicks a focused button nor moves the focus;
+//   never moves the focus;
+// - a control's own keys are left to it, and the window does nothing on
+//   them: Space and Return press a focused button or tick a check box, the
+//   left and right arrows move the selection of the thumbnail grid;
 // - on the Next Picture button, its paging keys page without the rename test;
 // - in a text box the typed characters stay the box's own: only Space and
 //   the arrows page, and only while that box and the rename box are empty;

@@ -20,6 +20,7 @@
 #include "widgets/ImageView.h"
 #include "widgets/ViewReset.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -209,9 +210,11 @@ bool LumivoViewer::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
 
     const auto* box = qobject_cast<QLineEdit*>(receiver);
-    const KeyTarget target = box                             ? KeyTarget::TextBox
-                             : receiver == m_ui.NextPicture ? KeyTarget::NextButton
-                                                              : KeyTarget::Control;
+    const KeyTarget target = box                                       ? KeyTarget::TextBox
+                             : receiver == m_ui.NextPicture           ? KeyTarget::NextButton
+                             : qobject_cast<QAbstractButton*>(receiver) ? KeyTarget::Button
+                             : receiver == m_ui.THBImgThumb1          ? KeyTarget::ItemGrid
+                                                                        : KeyTarget::Control;
     const KeyRoute route = routeWindowKey(key->key(), key->modifiers(), target, box && isBlank(*box),
                                           isBlank(*m_ui.RenamePicture));
     runKeyAction(route.action);

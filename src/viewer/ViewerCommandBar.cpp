@@ -143,14 +143,24 @@ void ViewerCommandBar::clearPrintList()
     m_context.setPanel(5, QStringLiteral("0 Pictures in print list "));
 }
 
-bool ViewerCommandBar::canStart() const
+void ViewerCommandBar::waitForPicture()
 {
-    return !m_context.operationRunning && !m_paging.isLoading();
+    if (!m_paging.isLoading())
+        return;
+    const OperationScope waiting(m_context);
+    // Red while it waits, unless the paging already shows red itself (it
+    // puts its own colours back when the picture arrives).
+    const bool showBusy = !m_context.isBusyColour();
+    if (showBusy)
+        m_context.setBusy(true);
+    m_paging.waitUntilLoaded();
+    if (showBusy)
+        m_context.setBusy(false);
 }
 
 void ViewerCommandBar::printCurrent()
 {
-    if (!canStart())
+    if (m_context.operationRunning())
         return;
     const AppState& state = m_context.state;
     Run run(m_context);
@@ -163,7 +173,7 @@ void ViewerCommandBar::printCurrent()
 void ViewerCommandBar::runButton(int item)
 {
     const AppState& state = m_context.state;
-    if (item < 0 || item + 1 > state.buttonCount() || !canStart())
+    if (item < 0 || item + 1 > state.buttonCount() || m_context.operationRunning())
         return;
     // A copy: the buttons may be reloaded while the command lets events run.
     const UserButton button = state.Buttons.at(item + 1);
@@ -186,6 +196,8 @@ void ViewerCommandBar::runButton(int item)
         m_context.messages.show(QString::fromLatin1(kNoPicturesMessage));
         return;
     }
+    if (action == ButtonAction::Email || action == ButtonAction::Web)
+        waitForPicture();
     const QString current = state.currentPath();
     if (current.isEmpty())
         return;   // between two steps of the list: nothing is shown to act on

@@ -18,10 +18,14 @@ struct UserButton;
 // pending events run (user input excluded). Web and e-mail copies, which
 // read and resize the picture, run on a worker thread while the window
 // stays live. Either way the command is marked as running, so paging and
-// other such commands do not start meanwhile. A click that arrives while
-// another such command runs, or while paging still loads the picture asked
-// for last, is ignored: the current picture is then not settled yet, and the
-// user clicks again once it is shown.
+// other such commands do not start meanwhile; a click that arrives while
+// another such command runs is ignored.
+//
+// A click while the paging still decodes the current picture is not lost:
+// the plain copies (copy, move, print copy, the Print button) and the queue
+// of the picture itself need only its file and run at once; web and e-mail
+// copies are made of the decoded picture and start once it is shown, with
+// the busy colours on until then.
 class ViewerCommandBar : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +53,9 @@ public:
 private:
     class Run;
 
-    bool canStart() const;
+    // Waits, with the busy colours on and marked as running so that nothing
+    // pages meanwhile, until the paging has the current picture decoded.
+    void waitForPicture();
     void copyOrPrint(const UserButton& button, const QString& current, bool toPrintList);
     void move(const UserButton& button, const QString& current);
     void email(const UserButton& button, const QString& current);

@@ -76,22 +76,27 @@ public:
     // Set by the thumbnails; run by listReplaced().
     std::function<void()> onListReplaced;
 
-    // Set while a picture-making command runs: paging and other such
-    // commands wait for it to end.
-    bool operationRunning = false;
+    // True while a picture-making command runs: paging and other such
+    // commands wait for it to end. Commands may run inside one another (an
+    // edit while a copy runs on a worker thread): the mark stays until the
+    // last of them has ended.
+    bool operationRunning() const { return m_operations > 0; }
     // Stops a picture-making command that runs on a worker thread and waits
     // for it (set by the command bar; run by Quit before it cleans up).
     std::function<void()> stopBackgroundWork;
 
 private:
+    friend class OperationScope;
+
     bool m_busyColour = false;
+    int m_operations = 0;   // picture-making commands running
 };
 
 // Marks a picture-making command as running for its lifetime.
 class OperationScope {
 public:
-    explicit OperationScope(ViewerContext& context) : m_context(context) { m_context.operationRunning = true; }
-    ~OperationScope() { m_context.operationRunning = false; }
+    explicit OperationScope(ViewerContext& context) : m_context(context) { ++m_context.m_operations; }
+    ~OperationScope() { --m_context.m_operations; }
     OperationScope(const OperationScope&) = delete;
     OperationScope& operator=(const OperationScope&) = delete;
 

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -21,10 +22,12 @@ namespace {
 
 // A click on a command button leaves the keyboard focus where it was, so
 // that the keys which follow page the pictures instead of pressing the
-// button again; Tab still reaches it.
+// button again; Tab still reaches it, and Space or Return then presses it.
 void keepFocusOnClick(QWidget* control)
 {
     control->setFocusPolicy(Qt::TabFocus);
+    if (auto* push = qobject_cast<QPushButton*>(control))
+        push->setAutoDefault(true);   // Return presses it: it has no dialog to pass Return to
 }
 
 QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip = {})

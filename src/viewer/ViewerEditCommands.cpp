@@ -13,13 +13,10 @@
 #include "widgets/ViewReset.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -31,9 +28,6 @@ const QString kLeftText = QStringLiteral("315,0");
 const QString kRightText = QStringLiteral("45,0");
 constexpr double kLeftDegrees = -90.0;
 constexpr double kRightDegrees = 90.0;
-
-// How long a command waits at most for the paging's full picture.
-constexpr int kFullPictureWaitMs = 60000;
 
 const QString kChangedOnDisk = QStringLiteral(
     "The file has been changed or replaced since the picture was shown. Nothing was written; "
@@ -223,7 +217,7 @@ bool ViewerEditCommands::workingCopyIsCurrent() const
 
 bool ViewerEditCommands::ensureWorkingCopy()
 {
-    waitForFullPicture();
+    m_paging.waitUntilLoaded();
     if (workingCopyIsCurrent())
         return true;
     // The working copy holds another picture (the small views of the
@@ -238,23 +232,6 @@ bool ViewerEditCommands::ensureWorkingCopy()
     m_context.viewShowsCurrent = true;
     showWorkingCopy();
     return true;
-}
-
-void ViewerEditCommands::waitForFullPicture()
-{
-    if (!m_paging.isLoading())
-        return;
-    // The loader answers through queued signals: let them in, but no user
-    // input, until the full picture (or the failure) has arrived.
-    QEventLoop loop;
-    QTimer poll;
-    const QDeadlineTimer deadline(kFullPictureWaitMs);
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!m_paging.isLoading() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ViewerEditCommands::showWorkingCopy()

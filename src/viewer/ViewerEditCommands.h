@@ -62,7 +62,6 @@ private:
     bool workingCopyIsCurrent() const;
     // Makes it so: waits for the paging's full picture, or reads the file.
     bool ensureWorkingCopy();
-    void waitForFullPicture();
     void showWorkingCopy();
     // Writes the picture over the working copy's file; on success the
     // picture becomes the working copy, shown fitted.

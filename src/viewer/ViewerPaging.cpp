@@ -10,9 +10,14 @@
 #include "widgets/ImageView.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
+
+// How long a command waits at most for the picture being loaded.
+constexpr int kLoadWaitMs = 60000;
 
 QSize devicePixels(const QWidget* widget)
 {
@@ -46,7 +51,7 @@ void ViewerPaging::Previous()
 void ViewerPaging::step(bool forward)
 {
     // A picture-making command works on the current picture: no paging meanwhile.
-    if (m_context.operationRunning)
+    if (m_context.operationRunning())
         return;
     AppState& state = m_context.state;
     const ViewerControls& ui = m_context.ui;
@@ -147,6 +152,7 @@ void ViewerPaging::onLoaded(quint64, const QString& path, const QImage& picture,
     const ViewerControls& ui = context.ui;
     const bool firstShow = !m_shownForRequest;
     m_shownForRequest = true;
+    const bool ended = isFull && m_waiting;
     if (isFull)
         m_waiting = false;
 
@@ -191,6 +197,8 @@ void ViewerPaging::onLoaded(quint64, const QString& path, const QImage& picture,
         }
     }
     emit pictureShown(path, isFull);
+    if (ended)
+        emit loadingEnded();
 }
 
 void ViewerPaging::onFailed(quint64, const QString& path, const QString& error)
@@ -205,6 +213,19 @@ void ViewerPaging::onFailed(quint64, const QString& path, const QString& error)
         m_context.setBusy(false);
     }
     m_context.messages.show(LoadErrorText(path, error));
+    emit loadingEnded();
+}
+
+void ViewerPaging::waitUntilLoaded()
+{
+    if (!m_waiting)
+        return;
+    // The loader answers through queued signals: let them in, but no user
+    // input, so that nothing the user does meanwhile runs in between.
+    QEventLoop loop;
+    connect(this, &ViewerPaging::loadingEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kLoadWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ViewerPaging::onRegion(int id)

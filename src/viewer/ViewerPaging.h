@@ -46,8 +46,14 @@ public:
     PictureLoader& loader() { return m_loader; }
     // True until the picture asked for last has been shown (or failed).
     bool isLoading() const { return m_waiting; }
+    // Lets the paging finish the picture asked for last: runs pending
+    // events, but no user input, until its full picture is shown or its
+    // load has failed (at most a minute).
+    void waitUntilLoaded();
 
 signals:
+    // The full picture asked for last is shown, or its load failed.
+    void loadingEnded();
     // A picture of the list is on screen: a preview first (isFull false) on
     // a jump, then the full picture.
     void pictureShown(const QString& path, bool isFull);

@@ -136,7 +136,7 @@ public:
     void click(int item) const
     {
         QTest::mouseClick(bar().itemButton(item), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!context().operationRunning, Patience::kOtherThreadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!context().operationRunning(), Patience::kOtherThreadMs);
     }
     ViewerContext& context() const { return h.window->context(); }
 

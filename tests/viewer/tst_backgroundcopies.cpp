@@ -4,9 +4,12 @@
 
 #include "CommandBarFixture.h"
 
+#include "viewer/BackgroundCopy.h"
 #include "viewer/ViewerFileCommands.h"
 
 #include <QAction>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTimer>
 
 #include <atomic>
@@ -99,6 +102,57 @@ private slots:
         QCOMPARE(f.h.state.EmailQueue.count(), 0);
     }
 
+    // An edit made while a copy still runs on its worker thread leaves the
+    // copy marked as running: nothing pages and no plain copy starts until
+    // the worker has ended.
+    void editDuringACopyKeepsItRunning_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"Save", "Right", "Crop", "B&W"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void editDuringACopyKeepsItRunning()
+    {
+        QFETCH(QString, command);
+        Fixture f;
+        QVERIFY(f.open());
+        const ViewerControls& ui = f.h.window->controls();
+        // A copy whose worker waits until the test lets it end.
+        QSemaphore gate;
+        BackgroundCopy slow(f.context());
+        slow.start([&gate](DerivedPictures&) {
+            gate.acquire();
+            return BackgroundCopy::Outcome{};
+        }, {});
+        // Whatever the test's end, the worker ends before the copy is destroyed.
+        const auto letEnd = qScopeGuard([&gate] { gate.release(); });
+        QVERIFY(f.context().operationRunning());
+        const int current = f.h.state.CurrentPicture;
+
+        if (command == QLatin1String("Save"))
+            ui.mnuSave->trigger();
+        else if (command == QLatin1String("Right"))
+            QTest::mouseClick(ui.RotateRight, Qt::LeftButton);
+        else if (command == QLatin1String("Crop"))
+            QTest::mouseClick(ui.Crop, Qt::LeftButton);
+        else
+            QTest::mouseClick(ui.BW, Qt::LeftButton);
+
+        QVERIFY(f.context().operationRunning());
+        f.h.window->paging().Next();
+        QCOMPARE(f.h.state.CurrentPicture, current);
+        const QString copy = f.out(QStringLiteral("copy/holiday.2004.jpg"));
+        QTest::mouseClick(f.bar().itemButton(CopyQueued), Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(copy));
+
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context().operationRunning(), 20000);
+        QCOMPARE(f.h.messages.count(), 0);
+        f.click(CopyQueued);
+        QVERIFY(QFileInfo::exists(copy));
+    }
+
     void quitEndsARunningCopy()
     {
         Fixture f;
@@ -110,7 +164,7 @@ private slots:
         f.h.window->controls().nmuQuit->trigger();
 
         QCOMPARE(ended, 1);
-        QVERIFY(!f.context().operationRunning);
+        QVERIFY(!f.context().operationRunning());
         QVERIFY(!f.context().isBusyColour());
         // Whatever was made is whole: no temporary file is left behind.
         const QDir web(f.out(QStringLiteral("web")));

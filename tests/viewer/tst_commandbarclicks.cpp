@@ -314,6 +314,62 @@ private slots:
         QVERIFY(QDir(f.h.dir.filePath(QStringLiteral("print"))).isEmpty());
     }
 
+    // A click given while the paging still decodes a large picture is not
+    // lost: a plain copy is made at once, before the picture arrives; a web
+    // or e-mail copy is made once it has arrived, of the full picture.
+    void clickWhileThePictureDecodes_data()
+    {
+        QTest::addColumn<int>("item");   // -1: the Print button
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<int>("width");   // of the made picture; 0: a byte copy
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("Copy") << int(CopyQueued) << "out/copy/large.jpg" << 0 << true;
+        QTest::newRow("Move") << int(MoveQueued) << "out/move/large.jpg" << 0 << true;
+        QTest::newRow("Print copy") << int(PrintQueued) << "out/print/large.jpg" << 0 << true;
+        QTest::newRow("Print button") << -1 << "print/large.jpg" << 0 << true;
+        QTest::newRow("Email") << int(EmailQueued) << "out/mail/largeEM.jpg" << 80 << false;
+        QTest::newRow("Web") << int(Web) << "out/web/largeHR.jpg" << 90 << false;
+    }
+
+    void clickWhileThePictureDecodes()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, made);
+        QFETCH(int, width);
+        QFETCH(bool, atOnce);
+        Fixture f;
+        QVERIFY(f.open(false));
+        // Entry 3 is no neighbour of entry 0: nothing decodes it ahead.
+        const QSize size(2400, 1600);
+        const QString large = f.h.makePicture(QStringLiteral("pics/large.jpg"), size, Qt::blue);
+        const QString other = f.h.makePicture(QStringLiteral("pics/other.jpg"));
+        f.h.setList({f.picture, f.second, other, large, other});
+        QTest::mouseClick(f.h.window->controls().NextPicture, Qt::LeftButton);
+        QVERIFY(f.h.waitShown(f.picture));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.h.window->paging().isLoading(), Patience::kOtherThreadMs);
+        f.h.state.CurrentPicture = 2;
+        f.h.window->paging().Next();
+        QVERIFY(f.h.window->paging().isLoading());
+
+        QWidget* const button = item < 0 ? static_cast<QWidget*>(f.h.window->controls().ToPrint)
+                                         : f.bar().itemButton(item);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString path = f.h.dir.filePath(made);
+        if (atOnce) {
+            QVERIFY(QFileInfo::exists(path));
+            QCOMPARE(TestPictures::readFile(path), TestPictures::readFile(large));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context().operationRunning(), Patience::kOtherThreadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.h.window->paging().isLoading(), Patience::kOtherThreadMs);
+        QVERIFY(QFileInfo::exists(path));
+        if (width > 0)
+            QCOMPARE(QImage(path).size(), ruleSize(size, width));
+        QCOMPARE(f.h.messages.count(), 0);
+        QCOMPARE(f.h.state.CurrentPicture, 3);
+        QVERIFY(f.h.waitShown(large));
+        QVERIFY(!f.context().isBusyColour());
+    }
+
     void clickWhileOperationRunsIsIgnored()
     {
         Fixture f;

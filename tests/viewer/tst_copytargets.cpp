@@ -42,7 +42,7 @@ private slots:
 
         f.click(item);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(target).isSymLink(), Patience::kOtherThreadMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.context().operationRunning, Patience::kOtherThreadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context().operationRunning(), Patience::kOtherThreadMs);
         QCOMPARE(TestPictures::readFile(target), f.bytes);
         QCOMPARE(TestPictures::readFile(other), otherBytes);
         QCOMPARE(TestPictures::readFile(f.picture), f.bytes);

@@ -6,12 +6,14 @@
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerOpeners.h"
 #include "widgets/ImageView.h"
+#include "widgets/ThumbnailView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -31,6 +33,40 @@ int stepped(int index, int step, int count)
 {
     return (index + step + count) % count;
 }
+
+// A window over six pictures, the third shown, the focus on the picture,
+// the last pictures saved and a picker that takes the same pictures again
+// in a window of its own.
+struct OnThird {
+    ViewerHarness h;
+    QStringList pictures;
+    LumivoViewer* w = nullptr;
+    int pickerRuns = 0;
+
+    bool open()
+    {
+        w = &h.open();
+        if (!QTest::qWaitForWindowActive(w))
+            return false;
+        pictures = h.showFirst(6);
+        if (pictures.isEmpty() || !SaveLastPictures(pictures, h.paths, h.messages))
+            return false;
+        w->openers().setPicturePicker([this] {
+            ++pickerRuns;
+            QDialog picker(w);
+            QTimer::singleShot(0, &picker, &QDialog::accept);
+            picker.exec();
+            h.setList(pictures);
+            return true;
+        });
+        h.state.CurrentPicture = 2;
+        w->paging().showCurrent();
+        if (!h.waitShown(pictures[2]))
+            return false;
+        w->controls().THBImage1->setFocus();
+        return QApplication::focusWidget() == w->controls().THBImage1;
+    }
+};
 
 } // namespace
 
@@ -105,6 +141,8 @@ private slots:
         const int control = int(KeyTarget::Control);
         const int next = int(KeyTarget::NextButton);
         const int box = int(KeyTarget::TextBox);
+        const int button = int(KeyTarget::Button);
+        const int grid = int(KeyTarget::ItemGrid);
         const int nothing = int(KeyAction::None);
         QTest::newRow("control, space") << int(Qt::Key_Space) << none << control << false << true << int(KeyAction::Next) << true;
         QTest::newRow("control, left") << int(Qt::Key_Left) << none << control << false << true << int(KeyAction::Previous) << true;
@@ -114,6 +152,18 @@ private slots:
         QTest::newRow("control, return") << int(Qt::Key_Return) << none << control << false << true << nothing << false;
         QTest::newRow("next button, right, name typed") << int(Qt::Key_Right) << none << next << false << false << int(KeyAction::Next) << true;
         QTest::newRow("next button, h") << int(Qt::Key_H) << none << next << false << true << int(KeyAction::Pan) << true;
+        QTest::newRow("next button, return") << int(Qt::Key_Return) << none << next << false << true << nothing << false;
+        QTest::newRow("button, space") << int(Qt::Key_Space) << none << button << false << true << nothing << false;
+        QTest::newRow("button, return") << int(Qt::Key_Return) << none << button << false << true << nothing << false;
+        QTest::newRow("button, enter") << int(Qt::Key_Enter) << keypad << button << false << true << nothing << false;
+        QTest::newRow("button, right") << int(Qt::Key_Right) << none << button << false << true << int(KeyAction::Next) << true;
+        QTest::newRow("button, left, name typed") << int(Qt::Key_Left) << none << button << false << false << nothing << true;
+        QTest::newRow("button, minus") << int(Qt::Key_Minus) << none << button << false << true << int(KeyAction::ZoomOut) << true;
+        QTest::newRow("grid, right") << int(Qt::Key_Right) << none << grid << false << true << nothing << false;
+        QTest::newRow("grid, left") << int(Qt::Key_Left) << none << grid << false << true << nothing << false;
+        QTest::newRow("grid, space") << int(Qt::Key_Space) << none << grid << false << true << int(KeyAction::Next) << true;
+        QTest::newRow("grid, keypad 4") << int(Qt::Key_4) << keypad << grid << false << true << int(KeyAction::Previous) << true;
+        QTest::newRow("grid, z") << int(Qt::Key_Z) << none << grid << false << true << int(KeyAction::Fit) << true;
         QTest::newRow("empty box, space") << int(Qt::Key_Space) << none << box << true << true << int(KeyAction::Next) << true;
         QTest::newRow("empty box, left") << int(Qt::Key_Left) << none << box << true << true << int(KeyAction::Previous) << true;
         QTest::newRow("empty box, keypad 6") << int(Qt::Key_6) << keypad << box << true << true << nothing << false;
@@ -193,6 +243,12 @@ private slots:
         s.w->controls().RenamePicture->setText(QStringLiteral("Trip"));
         s.h.press(Qt::Key_Right);
         QVERIFY(s.h.waitShown(s.pictures[3]));
+        // Return presses it.
+        s.w->controls().RenamePicture->clear();
+        s.h.press(Qt::Key_Return);
+        QVERIFY(s.h.waitShown(s.pictures[4]));
+        QTest::qWait(50);
+        QCOMPARE(s.h.state.CurrentPicture, 4);
     }
 
     void jumpBoxTakesTheNumber()
@@ -216,7 +272,8 @@ private slots:
 
     // A click on a command button leaves the keyboard focus on the picture.
     // A paging key that follows moves exactly one picture and never presses
-    // the button, nor one that Tab has given the focus.
+    // the button. An arrow pages in the same way while Tab has given the
+    // button the focus.
     void keyAfterAButtonPagesOnce_data()
     {
         QTest::addColumn<QString>("button");
@@ -232,9 +289,12 @@ private slots:
         } keys[] = {{"Space", Qt::Key_Space, 1}, {"Right", Qt::Key_Right, 1}, {"Left", Qt::Key_Left, -1}};
         for (const bool byTab : {false, true}) {
             for (const char* button : buttons) {
-                for (const auto& key : keys)
+                for (const auto& key : keys) {
+                    if (byTab && key.key == Qt::Key_Space)
+                        continue;   // the button's own key: tabFocusedButtonTakesItsKeys
                     QTest::addRow("%s %s, then %s", byTab ? "Tab to" : "click on", button, key.name)
                         << QString::fromLatin1(button) << byTab << int(key.key) << key.step;
+                }
             }
         }
     }
@@ -245,28 +305,12 @@ private slots:
         QFETCH(bool, byTab);
         QFETCH(int, key);
         QFETCH(int, step);
-        ViewerHarness h;
-        LumivoViewer& w = h.open();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QStringList pictures = h.showFirst(6);
-        QVERIFY(!pictures.isEmpty());
-        QVERIFY(SaveLastPictures(pictures, h.paths, h.messages));
-        // A picker that takes the same pictures again, in a window of its own.
-        int pickerRuns = 0;
-        w.openers().setPicturePicker([&] {
-            ++pickerRuns;
-            QDialog picker(&w);
-            QTimer::singleShot(0, &picker, &QDialog::accept);
-            picker.exec();
-            h.setList(pictures);
-            return true;
-        });
-        h.state.CurrentPicture = 2;
-        w.paging().showCurrent();
-        QVERIFY(h.waitShown(pictures[2]));
+        OnThird on;
+        QVERIFY(on.open());
+        ViewerHarness& h = on.h;
+        LumivoViewer& w = *on.w;
+        const int& pickerRuns = on.pickerRuns;
         QWidget* const view = w.controls().THBImage1;
-        view->setFocus();
-        QCOMPARE(QApplication::focusWidget(), view);
 
         QAbstractButton* const target = buttonCalled(w, button);
         QVERIFY(target);
@@ -297,6 +341,102 @@ private slots:
         QCOMPARE(pickerRuns, picker);
         QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(h.state.PictureCount, int(h.state.PictureList.size()));
+    }
+
+    // A button or check box that Tab has given the focus takes Space and
+    // Return itself: the key does what one click does, pressing it while the
+    // picture shown when the key came is still shown (the window does not
+    // page first, nor after). Return does not tick a check box.
+    void tabFocusedButtonTakesItsKeys_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("presses");
+        const char* const buttons[] = {"Prev. Picture", "Original", "Browse", "Last Pictures", "Left", "Right",
+                                       "B&&W", "Delete", "Rename", "Auto Rename"};
+        for (const char* button : buttons) {
+            const bool box = qstrcmp(button, "Auto Rename") == 0;
+            QTest::addRow("%s, Space", button) << QString::fromLatin1(button) << int(Qt::Key_Space) << true;
+            QTest::addRow("%s, Return", button) << QString::fromLatin1(button) << int(Qt::Key_Return) << !box;
+        }
+    }
+
+    void tabFocusedButtonTakesItsKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(bool, presses);
+        // What one click on the button does (or no click at all), in a
+        // window of its own.
+        int clickedEntry = -1;
+        QString clickedName;
+        int clickedCount = 0;
+        bool clickedChecked = false;
+        {
+            OnThird clicked;
+            QVERIFY(clicked.open());
+            QAbstractButton* const target = buttonCalled(*clicked.w, button);
+            QVERIFY(target);
+            if (presses)
+                QTest::mouseClick(target, Qt::LeftButton);
+            QVERIFY(clicked.h.waitShown(clicked.h.state.currentPath()));
+            clickedEntry = clicked.h.state.CurrentPicture;
+            clickedName = QFileInfo(clicked.h.state.currentPath()).fileName();
+            clickedCount = clicked.h.state.PictureCount;
+            clickedChecked = target->isChecked();
+        }
+
+        OnThird on;
+        QVERIFY(on.open());
+        ViewerHarness& h = on.h;
+        QAbstractButton* const target = buttonCalled(*on.w, button);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const int before = h.state.CurrentPicture;
+        // The entry shown when the button goes down, before its own work runs.
+        QList<int> pressedOn;
+        connect(target, &QAbstractButton::pressed, target, [&] { pressedOn.append(h.state.CurrentPicture); });
+        QSignalSpy clicks(target, &QAbstractButton::clicked);
+
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(clicks.size(), presses ? 1 : 0);
+        QCOMPARE(pressedOn, QList<int>(clicks.size(), before));
+        QVERIFY(h.waitShown(h.state.currentPath()));
+        QCOMPARE(h.state.CurrentPicture, clickedEntry);
+        QCOMPARE(QFileInfo(h.state.currentPath()).fileName(), clickedName);
+        QCOMPARE(h.state.PictureCount, clickedCount);
+        QCOMPARE(target->isChecked(), clickedChecked);
+        if (on.pickerRuns == 0)   // a closed picker hands the focus back through the window manager
+            QCOMPARE(QApplication::focusWidget(), target);
+    }
+
+    // The thumbnail grid with the focus takes the left and right arrows
+    // itself: they move its selection, and the picture stays where it is.
+    void thumbnailGridTakesTheArrows()
+    {
+        ViewerHarness h;
+        LumivoViewer& w = h.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QStringList pictures = h.showFirst(5);
+        QVERIFY(!pictures.isEmpty());
+        w.controls().Tab1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        ThumbnailView& grid = *w.controls().THBImgThumb1;
+        QTRY_COMPARE_WITH_TIMEOUT(grid.model()->rowCount(), int(pictures.size()), Patience::kOtherThreadMs);
+        grid.selectRow(1);
+        grid.setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), &grid);
+        const int current = h.state.CurrentPicture;
+
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QCOMPARE(grid.selectedRow(), 2);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QTest::keyClick(&grid, Qt::Key_Left);
+        QCOMPARE(grid.selectedRow(), 2);
+        QCOMPARE(h.state.CurrentPicture, current);
+        QCOMPARE(grid.SelectedThumbName(), QFileInfo(pictures[2]).fileName());
+        QVERIFY(!w.paging().isLoading());
     }
 
     // After a jump by number, each arrow in the (now empty) jump box moves
