@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -236,16 +237,38 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
     result.problems.append(WebSupportFiles::CopyWebSupportFiles(output.path(), templateFolder, keep));
 
     if (request.movePlaced) {
+        // The page links the copies in the image folder: a picture that
+        // already stands there is its own copy and stays.
+        QSet<QString> linked;
+        for (const AlbumBlock& block : std::as_const(blocks))
+            linked << block.lowName << block.mediumName << block.highName;
+        QSet<QString> kept;
         for (const Placed& picture : std::as_const(placed)) {
+            QStringList sources;
+            for (const QString& source : {picture.lowSource, picture.mediumSource, picture.highSource}) {
+                // A picture listed twice has gone with its first row.
+                if (source.isEmpty() || !QFileInfo::exists(source))
+                    continue;
+                const QFileInfo info(source);
+                if (linked.contains(info.fileName()) && AlbumFiles::sameFile(info.absolutePath(), imagesFolder)) {
+                    if (!kept.contains(source)) {
+                        kept.insert(source);
+                        result.problems.append(
+                            tr("%1 was not moved to the Placed folder: the page shows it from where it is.")
+                                .arg(native(source)));
+                    }
+                    continue;
+                }
+                sources.append(source);
+            }
+            if (sources.isEmpty())
+                continue;
             const QString placedFolder = picture.names.placedFolder();
             if (!QDir().mkpath(placedFolder)) {
                 result.problems.append(tr("The folder %1 could not be created.").arg(native(placedFolder)));
                 continue;
             }
-            for (const QString& source : {picture.lowSource, picture.mediumSource, picture.highSource}) {
-                // A picture listed twice has gone with its first row.
-                if (source.isEmpty() || !QFileInfo::exists(source))
-                    continue;
+            for (const QString& source : std::as_const(sources)) {
                 const QString failure = AlbumFiles::movePicture(
                     source, QDir(placedFolder).filePath(QFileInfo(source).fileName()));
                 if (!failure.isEmpty())

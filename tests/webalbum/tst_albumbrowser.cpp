@@ -153,6 +153,7 @@ void TestAlbumBrowser::pageWorksInABrowser_data()
     QTest::addColumn<bool>("movePlaced");
     QTest::newRow("Blank") << "Blank" << "Pics" << "pictures" << false;
     QTest::newRow("Gallery") << "Gallery" << "Pics" << "pictures" << false;
+    QTest::newRow("Blank, pictures in the output folder, Move placed") << "Blank" << "" << "" << true;
 }
 
 void TestAlbumBrowser::pageWorksInABrowser()

@@ -33,6 +33,8 @@ private slots:
     void emptyImageFolderName();
     void movePlacedMovesTheThreeVersions();
     void movePlacedNeverReplacesAnotherPicture();
+    void movePlacedKeepsThePicturesThePageShows_data();
+    void movePlacedKeepsThePicturesThePageShows();
     void copyNeverReplacesAnotherPicture();
     void sameRowTwiceAndCopyOntoItself();
     void namesLeavingTheOutputFolderAreRefused_data();
@@ -454,6 +456,49 @@ void TestAlbumPage::movePlacedNeverReplacesAnotherPicture()
     // The other two versions had a free place.
     QVERIFY(QFileInfo::exists(path(QStringLiteral("src/Placed/mMR.jpg"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("src/mMR.jpg"))));
+}
+
+void TestAlbumPage::movePlacedKeepsThePicturesThePageShows_data()
+{
+    QTest::addColumn<QString>("imagesSub");
+    QTest::addColumn<QString>("pictures");  // the pictures' folder inside out/
+    QTest::newRow("pictures in the output folder") << "" << "";
+    QTest::newRow("pictures in the image folder") << "Pics" << "Pics";
+}
+
+void TestAlbumPage::movePlacedKeepsThePicturesThePageShows()
+{
+    QFETCH(QString, imagesSub);
+    QFETCH(QString, pictures);
+    const QString folder = QDir(path(QStringLiteral("out"))).filePath(pictures);
+    // The versions written with the names the page gives its copies.
+    const QString low = AlbumFixture::webCopies(folder, QStringLiteral("own"), 15);
+    QVERIFY(QFile::rename(QDir(folder).filePath("ownMR.jpg"), QDir(folder).filePath("ownMR.JPG")));
+    // The high version under another letter case: the page shows a copy of it.
+    const QByteArray highBytes = TestPictures::readFile(QDir(folder).filePath("ownHR.jpg"));
+    writeTemplate(kTemplate);
+    AlbumRequest r = request({{"T", "C", low}});
+    r.imagesSub = imagesSub;
+    r.movePlaced = true;
+    const AlbumResult result = AlbumPageGenerator(m_program).generate(r);
+    QVERIFY(result.pageWritten);
+    QVERIFY(!result.complete());
+    // Said for each picture that stayed.
+    const QString message = result.message();
+    QVERIFY2(message.count(QStringLiteral("was not moved to the Placed folder")) == 2, qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(low)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QDir(folder).filePath("ownMR.JPG"))), qPrintable(message));
+
+    // Every file the page links is there.
+    const QString page = QString::fromUtf8(TestPictures::readFile(result.pagePath));
+    const QString prefix = imagesSub.isEmpty() ? QString() : imagesSub + QStringLiteral("/");
+    for (const char* name : {"ownLR.jpg", "ownMR.JPG", "ownHR.JPG"}) {
+        QVERIFY2(page.contains(prefix + QLatin1String(name)), name);
+        QVERIFY2(QFileInfo::exists(QDir(path(QStringLiteral("out"))).filePath(prefix + QLatin1String(name))), name);
+    }
+    // The version the page does not show went to Placed.
+    QCOMPARE(filesUnder(QDir(folder).filePath(QStringLiteral("Placed"))), QStringList{"ownHR.jpg"});
+    QCOMPARE(TestPictures::readFile(QDir(folder).filePath(QStringLiteral("Placed/ownHR.jpg"))), highBytes);
 }
 
 void TestAlbumPage::copyNeverReplacesAnotherPicture()
