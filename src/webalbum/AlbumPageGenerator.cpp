@@ -91,6 +91,11 @@ QString AlbumPageGenerator::pageName(const QString& text)
     return name == QLatin1String("Index") ? QStringLiteral("Home") : name;
 }
 
+QString AlbumPageGenerator::noOutputFolderText()
+{
+    return tr("Please choose an output folder for the web page.");
+}
+
 QString AlbumPageGenerator::defaultTemplate() const
 {
     return QDir(m_programFolder).filePath(QStringLiteral("Templates/Blank/Template.html"));
@@ -101,7 +106,7 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
     // Everything that can be checked is checked before the first file is written.
     const QString name = pageName(request.pageName);
     if (request.outputFolder.trimmed().isEmpty())
-        return refusal(tr("Please choose an output folder for the web page."));
+        return refusal(noOutputFolderText());
     if (!isPlainName(request.pageName))
         return refusal(tr("The page name \"%1\" cannot be used: give a plain name, without \"..\" or a folder.")
                            .arg(request.pageName));

@@ -62,6 +62,8 @@ public:
     // The page's file name without ".html": the text before its last dot, or
     // with no dot the text without its outer blanks; "Index" becomes "Home".
     static QString pageName(const QString& text);
+    // The refusal of a request without an output folder.
+    static QString noOutputFolderText();
     QString defaultTemplate() const;
 
     AlbumResult generate(const AlbumRequest& request) const;

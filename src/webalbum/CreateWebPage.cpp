@@ -70,7 +70,6 @@ CreateWebPage::CreateWebPage(AppState& state, SettingsStore& settings, const App
                                             m_paths.programFile(QStringLiteral("Templates")));
     };
     runCaptionDialog = [](QDialog& dialog) { dialog.exec(); };
-    beep = [] { QApplication::beep(); };
 
     FileBrowserSettings host;
     host.fileTypes = FileBrowserSettings::FileTypes::Two;
@@ -359,11 +358,10 @@ void CreateWebPage::storeSettings()
 void CreateWebPage::OkClicked()
 {
     storeSettings();
-    if (m_album->isEmpty())
-        return;
     const QString output = OutputDirectory->text();
-    if (output.isEmpty()) {
-        beep();
+    const QStringList missing = AlbumWindowRules::missingForPage(m_album->isEmpty(), output);
+    if (!missing.isEmpty()) {
+        m_messages.show(missing.join(QLatin1Char('\n')), Messages::Icon::Warning);
         return;
     }
 

@@ -32,6 +32,7 @@ private slots:
     void turningTurnsAllThreeVersions();
     void turningWithoutMediumVersion();
     void outputFolderAndTemplateChoices();
+    void okWithoutRowsOrOutputFolder_data();
     void okWithoutRowsOrOutputFolder();
     void okWritesThePageAndCloses();
     void okRefusedKeepsTheWindowOpen();
@@ -41,13 +42,11 @@ namespace {
 
 struct Window {
     PickerHarness h;
-    int beeps = 0;
     std::unique_ptr<CreateWebPage> window;
 
     void open()
     {
         window = std::make_unique<CreateWebPage>(h.state, *h.settings, h.paths, h.messages);
-        window->beep = [this] { ++beeps; };
         window->runFolderPicker = [](QWidget*) { QFAIL("no folder picker expected"); };
         window->chooseTemplateFile = [](QWidget*) -> QString {
             qWarning("no template dialog expected");
@@ -333,27 +332,47 @@ void TestCreateWebPage::outputFolderAndTemplateChoices()
     QCOMPARE(w.window->WebPageTemplate->text(), QStringLiteral("/home/me/Templates/Mine/Template.html"));
 }
 
+void TestCreateWebPage::okWithoutRowsOrOutputFolder_data()
+{
+    QTest::addColumn<bool>("withRow");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("says");
+    const QString pictures = QStringLiteral("The album has no pictures yet");
+    const QString folder = QStringLiteral("Please choose an output folder for the web page.");
+    QTest::newRow("no pictures") << false << "site" << QStringList{pictures};
+    QTest::newRow("no output folder") << true << "" << QStringList{folder};
+    QTest::newRow("blank output folder") << true << "   " << QStringList{folder};
+    QTest::newRow("neither") << false << "" << QStringList{pictures, folder};
+}
+
 void TestCreateWebPage::okWithoutRowsOrOutputFolder()
 {
+    QFETCH(bool, withRow);
+    QFETCH(QString, output);
+    QFETCH(QStringList, says);
     Window w;
+    QVERIFY(AlbumFixture::installTemplates(w.h.paths.programFolder(), w.h.paths.dataFolder()));
     const QString low = AlbumFixture::webCopies(w.h.folder(QStringLiteral("pics")), QStringLiteral("a"), 1);
     w.open();
     w.window->ImagesSub->setText(QStringLiteral("Pics"));
+    w.window->PageName->setText(QStringLiteral("album"));
+    w.window->OutputDirectory->setText(output.trimmed().isEmpty() ? output : w.h.path(output));
+    if (withRow)
+        w.window->album().append(QStringLiteral("aLR.jpg"), low);
+    w.h.state.WebDirectory = QStringLiteral("/before");
     w.window->show();
     w.window->OK->click();
-    // Settings are saved; no page, no message, the window stays.
+    // Settings are saved; the window says what is missing, writes nothing and stays.
     QCOMPARE(w.h.settings->text(QStringLiteral("ImagesSub")), QStringLiteral("Pics"));
     QCOMPARE(w.h.settings->text(QStringLiteral("MovePlaced")), QStringLiteral("0"));
-    QVERIFY(w.window->isVisible());
-    QCOMPARE(w.beeps, 0);
-
-    w.window->album().append(QStringLiteral("aLR.jpg"), low);
-    w.h.state.WebDirectory = QStringLiteral("/before");
-    w.window->OK->click();
-    QCOMPARE(w.beeps, 1);
+    QCOMPARE(w.h.messages.count(), 1);
+    const QStringList lines = w.h.messages.last().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), says.size());
+    for (qsizetype i = 0; i < says.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(says.at(i)), qPrintable(lines.at(i)));
     QVERIFY(w.window->isVisible());
     QCOMPARE(w.h.state.WebDirectory, QStringLiteral("/before"));
-    QVERIFY(w.h.messages.texts().isEmpty());
+    QVERIFY(!QFileInfo::exists(w.h.path(QStringLiteral("site"))));
 }
 
 void TestCreateWebPage::okWritesThePageAndCloses()
