@@ -1,6 +1,9 @@
 #include "AlbumFixture.h"
+#include "LayoutCheck.h"
+#include <QLayout>
 
 #include "picking/PickerHarness.h"
+#include "picking/SelectDir.h"
 #include "support/ExifFixture.h"
 #include "webalbum/AlbumListModel.h"
 #include "webalbum/AlbumPageGenerator.h"
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include "widgets/ImageView.h"
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 class TestCreateWebPage : public QObject {
@@ -32,10 +36,13 @@ private slots:
     void turningTurnsAllThreeVersions();
     void turningWithoutMediumVersion();
     void outputFolderAndTemplateChoices();
+    void outputFolderPickerListsFoldersWithThePath();
     void okWithoutRowsOrOutputFolder_data();
     void okWithoutRowsOrOutputFolder();
     void okWritesThePageAndCloses();
     void okRefusedKeepsTheWindowOpen();
+    void layoutFitsAtSmallestAndDefaultSize_data();
+    void layoutFitsAtSmallestAndDefaultSize();
 };
 
 namespace {
@@ -332,6 +339,51 @@ void TestCreateWebPage::outputFolderAndTemplateChoices()
     QCOMPARE(w.window->WebPageTemplate->text(), QStringLiteral("/home/me/Templates/Mine/Template.html"));
 }
 
+void TestCreateWebPage::outputFolderPickerListsFoldersWithThePath()
+{
+    PickerHarness h;
+    const QString sites = h.folder(QStringLiteral("sites"));
+    const QString trip = h.folder(QStringLiteral("sites/trip"));
+    h.picture(QStringLiteral("sites/stray.jpg"));
+    // The picker opens beside the folder chosen last.
+    h.settings->setText(QStringLiteral("RecentName"), h.path(QStringLiteral("sites/old")));
+    CreateWebPage window(h.state, *h.settings, h.paths, h.messages);
+    window.show();
+
+    bool folderListed = false;
+    bool fileListed = false;
+    QString shownPath;
+    // The picker is modal: it is looked at and answered once it is up.
+    QTimer::singleShot(0, &window, [&] {
+        auto* picker = qobject_cast<frmSelectDir*>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        FileBrowserPanel& panel = picker->panel();
+        folderListed = selectInView(panel, {trip});
+        // A file of the folder would be listed well within this wait.
+        const auto listed = [&] {
+            const QAbstractItemView* view = panel.view();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                if (view->model()->index(row, 0, view->rootIndex()).data().toString() == QLatin1String("stray.jpg"))
+                    return true;
+            }
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!(fileListed = listed()) && waited.elapsed() < 3000)
+            QTest::qWait(20);
+        shownPath = panel.folderTextBox() ? panel.folderTextBox()->text() : QString();
+        // Whatever it shows, the picker is closed, so that the test goes on.
+        picker->OK->click();
+    });
+    window.BrowseOuputDir->click();
+    QVERIFY(folderListed);
+    QVERIFY(!fileListed);
+    QCOMPARE(shownPath, sites);
+    QCOMPARE(window.OutputDirectory->text(), trip);
+}
+
 void TestCreateWebPage::okWithoutRowsOrOutputFolder_data()
 {
     QTest::addColumn<bool>("withRow");
@@ -419,6 +471,33 @@ void TestCreateWebPage::okRefusedKeepsTheWindowOpen()
     QVERIFY(!QFileInfo::exists(w.h.path(QStringLiteral("site"))));
     QVERIFY(!QFileInfo::exists(w.h.path(QStringLiteral("outside.html"))));
     QVERIFY(w.h.state.WebDirectory.isEmpty());
+}
+
+void TestCreateWebPage::layoutFitsAtSmallestAndDefaultSize_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("smallest") << true;
+    QTest::newRow("default") << false;
+}
+
+void TestCreateWebPage::layoutFitsAtSmallestAndDefaultSize()
+{
+    QFETCH(bool, smallest);
+    Window w;
+    const QString low = AlbumFixture::webCopies(w.h.folder(QStringLiteral("pics")), QStringLiteral("a"), 1);
+    w.open();
+    // A row with a long path: its column must still be in sight.
+    w.window->album().append(QStringLiteral("aLR.jpg"), low);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    if (smallest) {
+        const QSize minimum = w.window->minimumSize();
+        QVERIFY2(minimum.width() > 0 && minimum.height() > 0, "the window can be shrunk to nothing");
+        w.window->resize(minimum);
+        QTRY_COMPARE(w.window->size(), minimum);
+    }
+    const QStringList faults = LayoutCheck::faults(w.window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCreateWebPage)
