@@ -1,6 +1,7 @@
 #include "webalbum/AlbumPageGenerator.h"
 
 #include "core/SaveFileCommit.h"
+#include "webalbum/AlbumCopies.h"
 #include "webalbum/AlbumFiles.h"
 #include "webalbum/AlbumNames.h"
 #include "webalbum/AlbumPage.h"
@@ -164,7 +165,9 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
             result.problems.append(failure);
     }
 
-    // The copies of the three versions, and what the page says of them.
+    // The copies of the three versions, and what the page says of them. The
+    // copies are all made durable before the page that links them is written.
+    AlbumCopies copies;
     bool copiesComplete = true;
     QList<AlbumBlock> blocks;
     QList<Placed> placed;
@@ -182,7 +185,7 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
         block.highName = picture.names.highName();
         block.low = pictureSize(row.path);
 
-        QString failure = AlbumFiles::copyPicture(row.path, images.filePath(block.lowName));
+        QString failure = copies.copy(row.path, images.filePath(block.lowName));
         if (!failure.isEmpty()) {
             result.problems.append(failure);
             copiesComplete = false;
@@ -208,7 +211,7 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
             }
             *version.source = source;
             const QString copy = images.filePath(version.copyName);
-            failure = AlbumFiles::copyPicture(source, copy);
+            failure = copies.copy(source, copy);
             if (!failure.isEmpty()) {
                 result.problems.append(failure);
                 copiesComplete = false;
@@ -221,6 +224,10 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
     }
     if (!copiesComplete)
         return result;
+    if (const QStringList failed = copies.commit(); !failed.isEmpty()) {
+        result.problems.append(failed);
+        return result;
+    }
 
     // The template was read whole, so the page may even replace it.
     for (const QString& kept : templateFiles) {

@@ -36,6 +36,7 @@ private slots:
     void movePlacedKeepsThePicturesThePageShows_data();
     void movePlacedKeepsThePicturesThePageShows();
     void copyNeverReplacesAnotherPicture();
+    void twoPicturesOfOneNameAreNotMixedUp();
     void sameRowTwiceAndCopyOntoItself();
     void namesLeavingTheOutputFolderAreRefused_data();
     void namesLeavingTheOutputFolderAreRefused();
@@ -519,6 +520,24 @@ void TestAlbumPage::copyNeverReplacesAnotherPicture()
     // Nothing was moved.
     QVERIFY(QFileInfo::exists(low));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("src/Placed"))));
+}
+
+void TestAlbumPage::twoPicturesOfOneNameAreNotMixedUp()
+{
+    // Two folders, each with its own "same" picture: both would be copied
+    // to Pics/sameLR.jpg.
+    const QString first = AlbumFixture::webCopies(path(QStringLiteral("src/a")), QStringLiteral("same"), 16);
+    const QString second = AlbumFixture::webCopies(path(QStringLiteral("src/b")), QStringLiteral("same"), 17);
+    QVERIFY(TestPictures::readFile(first) != TestPictures::readFile(second));
+    writeTemplate(kTemplate);
+    const AlbumResult result = AlbumPageGenerator(m_program).generate(request({{"A", "1", first}, {"B", "2", second}}));
+    QVERIFY(!result.pageWritten);
+    QVERIFY2(result.message().contains(QStringLiteral("already exists and is another picture"))
+                 && result.message().contains(QDir::toNativeSeparators(second)),
+             qPrintable(result.message()));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/trip.html"))));
+    // No copy was put in place, and none is left half-made.
+    QCOMPARE(filesUnder(path(QStringLiteral("out/Pics"))), QStringList());
 }
 
 void TestAlbumPage::sameRowTwiceAndCopyOntoItself()
