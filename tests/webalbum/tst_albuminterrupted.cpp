@@ -100,17 +100,21 @@ void TestAlbumInterrupted::killedAtEveryStep()
                                            QCoreApplication::applicationFilePath(), QStringLiteral("--generate"),
                                            program, output}
                                + lows);
+            // Leaks cannot be looked for in a process that strace follows.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            child.setProcessEnvironment(environment);
             child.start();
             QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
             // A safety stop for a child that hangs, not a speed check.
             QVERIFY2(child.waitForFinished(120000), "the generation did not end");
             const QString what = QStringLiteral("%1 #%2").arg(calls).arg(n);
             finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-            if (!finished) {
-                QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 1,
-                         qPrintable(what + QStringLiteral(": the generation failed without being killed: ")
-                                    + QString::fromLocal8Bit(child.readAllStandardError())));
-            }
+            // strace ends with the signal that ended the generation.
+            QVERIFY2(finished || child.exitStatus() == QProcess::CrashExit,
+                     qPrintable(what + QStringLiteral(": the generation failed without being killed: ")
+                                + QString::fromLocal8Bit(child.readAllStandardError())));
 
             // A page links only whole copies.
             const QString page = QDir(output).filePath(QStringLiteral("album.html"));
