@@ -11,14 +11,16 @@
 
 namespace {
 
-FileBrowserSettings folderPickerPanel()
+FileBrowserSettings folderPickerPanel(frmSelectDir::Shows shows)
 {
+    const bool foldersWithPath = shows == frmSelectDir::Shows::FoldersWithPath;
     FileBrowserSettings panel;
     panel.fileTypes = FileBrowserSettings::FileTypes::None;
     panel.buttons = FileBrowserPanel::Desktop | FileBrowserPanel::DriveC | FileBrowserPanel::MyComputer
         | FileBrowserPanel::Up;
     panel.startFolder = FileBrowserSettings::StartFolder::ParentOfRecentName;
-    panel.folderText = false;
+    panel.folderText = foldersWithPath;
+    panel.foldersOnly = foldersWithPath;
     panel.preview = false;
     panel.handleViewEvents = false;
     panel.buttonsBeside = true;
@@ -29,14 +31,14 @@ FileBrowserSettings folderPickerPanel()
 } // namespace
 
 frmSelectDir::frmSelectDir(AppState& state, SettingsStore& settings, const AppPaths& paths,
-                           QWidget* parent)
+                           QWidget* parent, Shows shows)
     : QDialog(parent)
     , m_state(state)
     , m_settings(settings)
 {
     setWindowTitle(QStringLiteral("Select Directory"));
     setModal(true);
-    m_panel = new FileBrowserPanel(settings, paths, folderPickerPanel(), this);
+    m_panel = new FileBrowserPanel(settings, paths, folderPickerPanel(shows), this);
     OK = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     OK->setAutoDefault(false);

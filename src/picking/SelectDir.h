@@ -18,8 +18,12 @@ struct AppState;
 class frmSelectDir : public QDialog {
     Q_OBJECT
 public:
+    // What the view lists: the folder's files too, or only its folders, with
+    // the shown folder's path above them.
+    enum class Shows { FoldersAndFiles, FoldersWithPath };
+
     frmSelectDir(AppState& state, SettingsStore& settings, const AppPaths& paths,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, Shows shows = Shows::FoldersAndFiles);
     ~frmSelectDir() override;
 
     FileBrowserPanel& panel() const { return *m_panel; }

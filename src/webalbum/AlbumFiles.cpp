@@ -22,11 +22,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString clashText(const QString& source, const QString& target)
-{
-    return tr("%1 was not copied: %2 already exists and is another picture.").arg(native(source), native(target));
-}
-
 } // namespace
 
 namespace AlbumFiles {
@@ -55,19 +50,6 @@ bool sameContent(const QString& first, const QString& second)
         if (x.isEmpty())
             return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
     }
-}
-
-QString copyPicture(const QString& source, const QString& target)
-{
-    if (QFileInfo::exists(target)) {
-        if (sameFile(source, target) || sameContent(source, target))
-            return {};
-        return clashText(source, target);
-    }
-    const FileCopyResult copy = copyFileSafely(source, target);
-    if (!copy.ok)
-        return tr("%1 could not be copied to %2: %3").arg(native(source), native(target), copy.error);
-    return {};
 }
 
 QString movePicture(const QString& source, const QString& target)

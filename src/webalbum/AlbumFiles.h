@@ -3,17 +3,17 @@
 #include <QString>
 #include <QStringList>
 
-// Copies and moves of album pictures that never lose a file: a target that
-// already holds the same bytes is left as it is, a target that holds
-// another file is never replaced, a copy onto itself does nothing, and a
-// move removes its source only once the copy is complete and as large.
-// Each gives an empty text on success, else what went wrong, for a message.
+// Moves of album pictures that never lose a file: a target that already
+// holds the same bytes is left as it is, a target that holds another file
+// is never replaced, a move onto itself does nothing, and a move removes
+// its source only once the copy is complete and as large. Each gives an
+// empty text on success, else what went wrong, for a message. (The copies
+// of an album page are made by AlbumCopies.)
 namespace AlbumFiles {
 
 bool sameFile(const QString& first, const QString& second);
 bool sameContent(const QString& first, const QString& second);
 
-QString copyPicture(const QString& source, const QString& target);
 QString movePicture(const QString& source, const QString& target);
 
 // Copies a support file (script, style sheet, page, button picture) over

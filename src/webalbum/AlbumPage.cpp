@@ -7,14 +7,18 @@
 
 namespace {
 
-// Opens a viewer window on a copy of the image folder.
-QString viewerLink(const QString& imagePath, const char* window, const QSize& size)
+// The opening tag of a link to the viewer page on a copy of the image
+// folder. A click opens the viewer in a window of its own, sized for the
+// picture; without the script the link opens the viewer page in place. The
+// picture's path reaches the script only as the text of the link's href,
+// which holds nothing but letters, digits, "-._~", "%" and "/".
+QString viewerLinkStart(const QString& imagePath, const char* window, const QSize& size)
 {
     // The window gets the picture's size and room for the page around it.
-    return QStringLiteral("javascript:openWindowPhoto('view_image.html?Image=%1','%2','%3','%4')")
-        .arg(imagePath, QLatin1String(window))
-        .arg(size.height() + 75)
-        .arg(size.width() + 140);
+    return QStringLiteral("<a href=\"view_image.html?Image=%1\" "
+                          "onclick=\"openWindowPhoto(this.getAttribute('href'),'%2','%3','%4');return false;\">")
+        .arg(imagePath, QLatin1String(window), QString::number(size.height() + 75),
+             QString::number(size.width() + 140));
 }
 
 QString inImages(const QString& imagesSub, const QString& name)
@@ -36,15 +40,14 @@ namespace AlbumPage {
 QStringList pictureBlock(const AlbumBlock& b)
 {
     const QString low = inImages(b.imagesSub, b.lowName);
+    // Every value is filled in one pass: a name's "%2C" is no place for a number.
     const QString thumbnail = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"\" border=\"0\">")
-                                  .arg(low)
-                                  .arg(b.low.width())
-                                  .arg(b.low.height());
-    const QString mediumLink = b.medium ? viewerLink(inImages(b.imagesSub, b.mediumName), "medium", *b.medium)
+                                  .arg(low, QString::number(b.low.width()), QString::number(b.low.height()));
+    const QString mediumLink = b.medium ? viewerLinkStart(inImages(b.imagesSub, b.mediumName), "medium", *b.medium)
                                         : QString();
 
     QStringList lines;
-    lines << QStringLiteral("<!-- start image Image #%1 -->").arg(LMVCode::linkName(b.lowName))
+    lines << QStringLiteral("<!-- start image Image #") + LMVCode::linkName(b.lowName) + QStringLiteral(" -->")
           << QStringLiteral("<table border=\"0\" width=\"100%\"  cellpadding=\"10\" cellspacing=\"0\">")
           << QStringLiteral("<tr>")
           << QStringLiteral("    <th colspan=\"2\">")
@@ -61,7 +64,7 @@ QStringList pictureBlock(const AlbumBlock& b)
           << QStringLiteral("            <td align=\"center\">")
           << QStringLiteral("            <!-- this is the thumbnail image -->");
     if (b.medium)
-        lines << QStringLiteral("            <a href=\"%1\">%2</a>").arg(mediumLink, thumbnail);
+        lines << QStringLiteral("            ") + mediumLink + thumbnail + QStringLiteral("</a>");
     else
         lines << QStringLiteral("            ") + thumbnail;
     lines << QStringLiteral("            </td>")
@@ -70,13 +73,13 @@ QStringList pictureBlock(const AlbumBlock& b)
           << QStringLiteral("           <td align=\"center\">")
           << QStringLiteral("            <!-- this is the med res image-->");
     if (b.medium)
-        lines << QStringLiteral("            <a href=\"%1\">Medium Resolution</a>").arg(mediumLink);
+        lines << QStringLiteral("            ") + mediumLink + QStringLiteral("Medium Resolution</a>");
     lines << QStringLiteral("            <!-- this is the separator -->")
           << QStringLiteral("            <br>")
           << QStringLiteral("            <!-- this is the hi res image-->");
     if (b.high) {
-        lines << QStringLiteral("            <a href=\"%1\">High Resolution</a>")
-                     .arg(viewerLink(inImages(b.imagesSub, b.highName), "high", *b.high));
+        lines << QStringLiteral("            ") + viewerLinkStart(inImages(b.imagesSub, b.highName), "high", *b.high)
+                     + QStringLiteral("High Resolution</a>");
     }
     lines << QStringLiteral("            </td>")
           << QStringLiteral("        </tr>")

@@ -1,6 +1,7 @@
 #include "webalbum/AlbumPageGenerator.h"
 
 #include "core/SaveFileCommit.h"
+#include "webalbum/AlbumCopies.h"
 #include "webalbum/AlbumFiles.h"
 #include "webalbum/AlbumNames.h"
 #include "webalbum/AlbumPage.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -90,6 +92,11 @@ QString AlbumPageGenerator::pageName(const QString& text)
     return name == QLatin1String("Index") ? QStringLiteral("Home") : name;
 }
 
+QString AlbumPageGenerator::noOutputFolderText()
+{
+    return tr("Please choose an output folder for the web page.");
+}
+
 QString AlbumPageGenerator::defaultTemplate() const
 {
     return QDir(m_programFolder).filePath(QStringLiteral("Templates/Blank/Template.html"));
@@ -100,7 +107,7 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
     // Everything that can be checked is checked before the first file is written.
     const QString name = pageName(request.pageName);
     if (request.outputFolder.trimmed().isEmpty())
-        return refusal(tr("Please choose an output folder for the web page."));
+        return refusal(noOutputFolderText());
     if (!isPlainName(request.pageName))
         return refusal(tr("The page name \"%1\" cannot be used: give a plain name, without \"..\" or a folder.")
                            .arg(request.pageName));
@@ -158,7 +165,9 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
             result.problems.append(failure);
     }
 
-    // The copies of the three versions, and what the page says of them.
+    // The copies of the three versions, and what the page says of them. The
+    // copies are all made durable before the page that links them is written.
+    AlbumCopies copies;
     bool copiesComplete = true;
     QList<AlbumBlock> blocks;
     QList<Placed> placed;
@@ -176,7 +185,7 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
         block.highName = picture.names.highName();
         block.low = pictureSize(row.path);
 
-        QString failure = AlbumFiles::copyPicture(row.path, images.filePath(block.lowName));
+        QString failure = copies.copy(row.path, images.filePath(block.lowName));
         if (!failure.isEmpty()) {
             result.problems.append(failure);
             copiesComplete = false;
@@ -202,7 +211,7 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
             }
             *version.source = source;
             const QString copy = images.filePath(version.copyName);
-            failure = AlbumFiles::copyPicture(source, copy);
+            failure = copies.copy(source, copy);
             if (!failure.isEmpty()) {
                 result.problems.append(failure);
                 copiesComplete = false;
@@ -215,6 +224,10 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
     }
     if (!copiesComplete)
         return result;
+    if (const QStringList failed = copies.commit(); !failed.isEmpty()) {
+        result.problems.append(failed);
+        return result;
+    }
 
     // The template was read whole, so the page may even replace it.
     for (const QString& kept : templateFiles) {
@@ -236,16 +249,38 @@ AlbumResult AlbumPageGenerator::generate(const AlbumRequest& request) const
     result.problems.append(WebSupportFiles::CopyWebSupportFiles(output.path(), templateFolder, keep));
 
     if (request.movePlaced) {
+        // The page links the copies in the image folder: a picture that
+        // already stands there is its own copy and stays.
+        QSet<QString> linked;
+        for (const AlbumBlock& block : std::as_const(blocks))
+            linked << block.lowName << block.mediumName << block.highName;
+        QSet<QString> kept;
         for (const Placed& picture : std::as_const(placed)) {
+            QStringList sources;
+            for (const QString& source : {picture.lowSource, picture.mediumSource, picture.highSource}) {
+                // A picture listed twice has gone with its first row.
+                if (source.isEmpty() || !QFileInfo::exists(source))
+                    continue;
+                const QFileInfo info(source);
+                if (linked.contains(info.fileName()) && AlbumFiles::sameFile(info.absolutePath(), imagesFolder)) {
+                    if (!kept.contains(source)) {
+                        kept.insert(source);
+                        result.problems.append(
+                            tr("%1 was not moved to the Placed folder: the page shows it from where it is.")
+                                .arg(native(source)));
+                    }
+                    continue;
+                }
+                sources.append(source);
+            }
+            if (sources.isEmpty())
+                continue;
             const QString placedFolder = picture.names.placedFolder();
             if (!QDir().mkpath(placedFolder)) {
                 result.problems.append(tr("The folder %1 could not be created.").arg(native(placedFolder)));
                 continue;
             }
-            for (const QString& source : {picture.lowSource, picture.mediumSource, picture.highSource}) {
-                // A picture listed twice has gone with its first row.
-                if (source.isEmpty() || !QFileInfo::exists(source))
-                    continue;
+            for (const QString& source : std::as_const(sources)) {
                 const QString failure = AlbumFiles::movePicture(
                     source, QDir(placedFolder).filePath(QFileInfo(source).fileName()));
                 if (!failure.isEmpty())

@@ -46,9 +46,11 @@ struct AlbumResult {
 // folders): page and image folder names holding ".." or a folder separator
 // are refused. The page goes through a temporary file and replaces an older
 // page only when complete; it is written only when every picture copy was
-// made, and the pictures are moved only after that. No copy or move
-// replaces a file holding another picture, and the template folder's own
-// support files are never replaced.
+// made, and the pictures are moved only after that; a picture that is
+// itself the copy the page shows (it stood in the image folder) is never
+// moved, and the result says so. No copy or move replaces a file holding
+// another picture, and the template folder's own support files are never
+// replaced.
 class AlbumPageGenerator {
 public:
     static constexpr const char* kSuccessMessage = "Page Created successfully";
@@ -60,6 +62,8 @@ public:
     // The page's file name without ".html": the text before its last dot, or
     // with no dot the text without its outer blanks; "Index" becomes "Home".
     static QString pageName(const QString& text);
+    // The refusal of a request without an output folder.
+    static QString noOutputFolderText();
     QString defaultTemplate() const;
 
     AlbumResult generate(const AlbumRequest& request) const;

@@ -1,5 +1,9 @@
 #include "webalbum/AlbumWindowRules.h"
 
+#include "webalbum/AlbumPageGenerator.h"
+
+#include <QCoreApplication>
+
 namespace {
 
 // The text before its last "/", when there is one after the first character.
@@ -53,6 +57,19 @@ QString recentCwpToSave(const QString& firstItemPath, const QString& startFolder
         return cutAtLastSlash(firstItemPath);
     const qsizetype slash = startFolderText.lastIndexOf(QLatin1Char('/'));
     return slash >= 0 ? startFolderText.left(slash) : startFolderText;
+}
+
+QStringList missingForPage(bool albumEmpty, const QString& outputFolder)
+{
+    QStringList missing;
+    if (albumEmpty) {
+        missing.append(QCoreApplication::translate(
+            "AlbumWindowRules", "The album has no pictures yet: select pictures on the left and add them with "
+                                "\"Add >>>\" or \"Add All >>>\"."));
+    }
+    if (outputFolder.trimmed().isEmpty())
+        missing.append(AlbumPageGenerator::noOutputFolderText());
+    return missing;
 }
 
 } // namespace AlbumWindowRules

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The rules of the album window that need no window.
 namespace AlbumWindowRules {
@@ -20,5 +21,9 @@ QString startFolder(const QString& recentCwp);
 // The RecentCWP value OK saves: the folder of the first item of the view,
 // or, with no item, the start folder cut once more at its last "/".
 QString recentCwpToSave(const QString& firstItemPath, const QString& startFolderText);
+
+// What OK still needs before it can write a page, one text each: pictures
+// in the album list, an output folder. Empty when nothing is missing.
+QStringList missingForPage(bool albumEmpty, const QString& outputFolder);
 
 } // namespace AlbumWindowRules

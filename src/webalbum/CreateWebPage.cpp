@@ -62,7 +62,8 @@ CreateWebPage::CreateWebPage(AppState& state, SettingsStore& settings, const App
     m_album = new AlbumListModel(this);
 
     runFolderPicker = [this](QWidget* owner) {
-        frmSelectDir picker(m_state, m_settings, m_paths, owner);
+        // The output folder is chosen among folders, with the path in sight.
+        frmSelectDir picker(m_state, m_settings, m_paths, owner, frmSelectDir::Shows::FoldersWithPath);
         picker.exec();
     };
     chooseTemplateFile = [this](QWidget* owner) {
@@ -70,7 +71,6 @@ CreateWebPage::CreateWebPage(AppState& state, SettingsStore& settings, const App
                                             m_paths.programFile(QStringLiteral("Templates")));
     };
     runCaptionDialog = [](QDialog& dialog) { dialog.exec(); };
-    beep = [] { QApplication::beep(); };
 
     FileBrowserSettings host;
     host.fileTypes = FileBrowserSettings::FileTypes::Two;
@@ -143,14 +143,18 @@ void CreateWebPage::buildLayout()
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->verticalHeader()->hide();
-    List1->horizontalHeader()->setStretchLastSection(true);
-    List1->setColumnWidth(AlbumListModel::NameColumn, 130);
-    List1->setColumnWidth(AlbumListModel::TitleColumn, 100);
-    List1->setColumnWidth(AlbumListModel::CaptionColumn, 100);
+    // The columns share the list's width, so that every column is in sight;
+    // a cut text keeps its ends (a path its folder and file name), the tool
+    // tip gives it whole.
+    List1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    List1->setTextElideMode(Qt::ElideMiddle);
+    List1->setWordWrap(false);
 
     // Left: the panel and the page settings.
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Select Pictures from this list"), this));
+    // The folder buttons side by side, each as wide as its text needs.
+    m_panel->setMinimumWidth(m_panel->sizeHint().width());
     left->addWidget(m_panel, 1);
     auto* dirInfo = new QGroupBox(QStringLiteral("Directory and File Information"), this);
     auto* grid = new QGridLayout(dirInfo);
@@ -182,9 +186,11 @@ void CreateWebPage::buildLayout()
 
     // Right: the folder text, the album list and the preview.
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Click on a line to view image - Double Click to add or change "
-                                               "Title and or Caption"),
-                                this));
+    auto* listLabel = new QLabel(QStringLiteral("Click on a line to view image - Double Click to add or change "
+                                                "Title and or Caption"),
+                                 this);
+    listLabel->setWordWrap(true);
+    right->addWidget(listLabel);
     right->addWidget(List1, 3);
     if (ImageView* preview = m_panel->preview()) {
         preview->setMinimumSize(300, 240);
@@ -195,8 +201,9 @@ void CreateWebPage::buildLayout()
     columns->addLayout(left, 5);
     columns->addLayout(middle, 0);
     columns->addLayout(right, 5);
-    setMinimumWidth(875);
-    resize(1000, 700);
+    // The layout gives the smallest size at which nothing is cut.
+    columns->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(minimumSizeHint().expandedTo(QSize(1100, 720)));
 }
 
 void CreateWebPage::openingSteps()
@@ -359,11 +366,10 @@ void CreateWebPage::storeSettings()
 void CreateWebPage::OkClicked()
 {
     storeSettings();
-    if (m_album->isEmpty())
-        return;
     const QString output = OutputDirectory->text();
-    if (output.isEmpty()) {
-        beep();
+    const QStringList missing = AlbumWindowRules::missingForPage(m_album->isEmpty(), output);
+    if (!missing.isEmpty()) {
+        m_messages.show(missing.join(QLatin1Char('\n')), Messages::Icon::Warning);
         return;
     }
 

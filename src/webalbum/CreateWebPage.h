@@ -61,8 +61,6 @@ public:
     std::function<QString(QWidget* parent)> chooseTemplateFile;
     // The caption dialog, shown modally.
     std::function<void(QDialog& dialog)> runCaptionDialog;
-    // The beep of an OK without an output folder.
-    std::function<void()> beep;
 
     QTableView* List1 = nullptr;
     QPushButton* AddButton = nullptr;

@@ -15,7 +15,7 @@ void EncodeSpaces(QString& text);
 
 // A file or folder name as it stands in a link of the page: UTF-8, every
 // byte other than letters, digits and "-._~" percent-encoded, so that no
-// name can end the attribute or the script string it stands in.
+// name can end the attribute it stands in or change the link's meaning.
 QString linkName(const QString& name);
 
 } // namespace LMVCode

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "support/FileSizeLimit.h"
+#include "webalbum/AlbumPage.h"
 #include "webalbum/AlbumPageGenerator.h"
 #include "webalbum/AlbumTemplate.h"
 #include "webalbum/LMVCode.h"
@@ -27,10 +28,15 @@ private slots:
     void missingVersionsLeaveOutTheirLinks();
     void versionsAreFoundInAnyLetterCase();
     void titlesAndNamesWithQuotesBlanksAndAccents();
+    void everyNameFillsTheBlockAsItIs_data();
+    void everyNameFillsTheBlockAsItIs();
     void emptyImageFolderName();
     void movePlacedMovesTheThreeVersions();
     void movePlacedNeverReplacesAnotherPicture();
+    void movePlacedKeepsThePicturesThePageShows_data();
+    void movePlacedKeepsThePicturesThePageShows();
     void copyNeverReplacesAnotherPicture();
+    void twoPicturesOfOneNameAreNotMixedUp();
     void sameRowTwiceAndCopyOntoItself();
     void namesLeavingTheOutputFolderAreRefused_data();
     void namesLeavingTheOutputFolderAreRefused();
@@ -82,11 +88,12 @@ QStringList expectedBlock(const Expected& e)
         + QString::number(e.low.width()) + Q + QStringLiteral(" height=") + Q + QString::number(e.low.height()) + Q
         + QStringLiteral(" alt=") + Q + Q + QStringLiteral(" border=") + Q + QStringLiteral("0") + Q
         + QStringLiteral(">");
+    // A real link to the viewer page; its script reads the picture from the href.
     auto link = [&](const QString& name, const char* window, QSize size) {
-        return QStringLiteral("javascript:openWindowPhoto('view_image.html?Image=") + prefix + name
-            + QStringLiteral("','") + QLatin1String(window) + QStringLiteral("','")
-            + QString::number(size.height() + 75) + QStringLiteral("','") + QString::number(size.width() + 140)
-            + QStringLiteral("')");
+        return QStringLiteral("<a href=") + Q + QStringLiteral("view_image.html?Image=") + prefix + name + Q
+            + QStringLiteral(" onclick=") + Q + QStringLiteral("openWindowPhoto(this.getAttribute('href'),'")
+            + QLatin1String(window) + QStringLiteral("','") + QString::number(size.height() + 75) + QStringLiteral("','")
+            + QString::number(size.width() + 140) + QStringLiteral("');return false;") + Q + QStringLiteral(">");
     };
     QStringList l;
     l << QStringLiteral("<!-- start image Image #") + e.lowName + QStringLiteral(" -->");
@@ -101,17 +108,16 @@ QStringList expectedBlock(const Expected& e)
     l << "        <tr>" << QStringLiteral("            <td align=") + Q + "center" + Q + ">"
       << "            <!-- this is the thumbnail image -->";
     if (e.medium)
-        l << QStringLiteral("            <a href=") + Q + link(e.mediumName, "medium", *e.medium) + Q + ">" + img + "</a>";
+        l << QStringLiteral("            ") + link(e.mediumName, "medium", *e.medium) + img + "</a>";
     else
         l << QStringLiteral("            ") + img;
     l << "            </td>" << "        </tr>" << "        <tr>"
       << QStringLiteral("           <td align=") + Q + "center" + Q + ">" << "            <!-- this is the med res image-->";
     if (e.medium)
-        l << QStringLiteral("            <a href=") + Q + link(e.mediumName, "medium", *e.medium) + Q
-                + ">Medium Resolution</a>";
+        l << QStringLiteral("            ") + link(e.mediumName, "medium", *e.medium) + "Medium Resolution</a>";
     l << "            <!-- this is the separator -->" << "            <br>" << "            <!-- this is the hi res image-->";
     if (e.high)
-        l << QStringLiteral("            <a href=") + Q + link(e.highName, "high", *e.high) + Q + ">High Resolution</a>";
+        l << QStringLiteral("            ") + link(e.highName, "high", *e.high) + "High Resolution</a>";
     l << "            </td>" << "        </tr>" << "        </table>" << "" << "        <!-- image table here -->"
       << "    </td>" << QStringLiteral("    <td valign=") + Q + "top" + Q + " align=" + Q + "left" + Q + ">"
       << "    <!-- This is the text description -->" << e.caption << "" << "    <!-- This is the text description -->"
@@ -337,7 +343,8 @@ void TestAlbumPage::titlesAndNamesWithQuotesBlanksAndAccents()
     const QStringList block = lines.mid(kHead.size());
     QCOMPARE(block.value(0), QStringLiteral("<!-- start image Image #Caf%C3%A9%20d%27%C3%A9t%C3%A9%202LR.jpg -->"));
     QCOMPARE(block.value(5), QStringLiteral("<b>Crème brûlée</b> at \"Chez Zoë\", 5 € “best”"));
-    QVERIFY2(block.value(16).contains(QStringLiteral("Image=Pics/Caf%C3%A9%20d%27%C3%A9t%C3%A9%202MR.JPG','medium'")),
+    QVERIFY2(block.value(16).contains(QStringLiteral("<a href=\"view_image.html?Image=Pics/Caf%C3%A9%20d%27%C3%A9t%C3%A9%202MR.JPG\" "
+                                                     "onclick=\"openWindowPhoto(this.getAttribute('href'),'medium',")),
              qPrintable(block.value(16)));
     QVERIFY2(block.value(16).contains(QStringLiteral("<img src=\"Pics/Caf%C3%A9%20d%27%C3%A9t%C3%A9%202LR.jpg\"")),
              qPrintable(block.value(16)));
@@ -347,6 +354,56 @@ void TestAlbumPage::titlesAndNamesWithQuotesBlanksAndAccents()
     // The copies keep their names.
     QVERIFY(QFileInfo::exists(path(QStringLiteral("out/Pics/Café d'été 2LR.jpg"))));
     QVERIFY(QFileInfo::exists(path(QStringLiteral("out/Pics/Café d'été 2MR.JPG"))));
+}
+
+void TestAlbumPage::everyNameFillsTheBlockAsItIs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("imagesSub");
+    QTest::addColumn<QString>("encoded");  // the name as it stands in the links
+    QTest::newRow("comma") << "Paris, France" << "Pics" << "Paris%2C%20France";
+    QTest::newRow("semicolon colon") << "a;b:c" << "Pics" << "a%3Bb%3Ac";
+    QTest::newRow("placeholders") << "%1 %2 %99" << "Pics" << "%251%20%252%20%2599";
+    QTest::newRow("markup") << "<b>x</b>" << "Pics" << "%3Cb%3Ex%3C%2Fb%3E";
+    QTest::newRow("quotes") << "it's \"q\"" << "Pics" << "it%27s%20%22q%22";
+    QTest::newRow("script") << "p')|document['write']('PWNED')|('" << "Pics"
+                            << "p%27%29%7Cdocument%5B%27write%27%5D%28%27PWNED%27%29%7C%28%27";
+    QTest::newRow("query") << "a=1&b?c#d+e*" << "Pics" << "a%3D1%26b%3Fc%23d%2Be%2A";
+    QTest::newRow("image folder with comma") << "x" << "My, Pics" << "x";
+    QTest::newRow("unicode") << "é 日本" << "" << "%C3%A9%20%E6%97%A5%E6%9C%AC";
+}
+
+void TestAlbumPage::everyNameFillsTheBlockAsItIs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, imagesSub);
+    QFETCH(QString, encoded);
+    AlbumBlock block;
+    block.title = QStringLiteral("T");
+    block.caption = QStringLiteral("C");
+    block.imagesSub = imagesSub;
+    block.lowName = name + QStringLiteral("LR.jpg");
+    block.mediumName = name + QStringLiteral("MR.JPG");
+    block.highName = name + QStringLiteral("HR.JPG");
+    block.low = QSize(96, 64);
+    block.medium = QSize(240, 160);
+    block.high = QSize(480, 320);
+
+    Expected e;
+    e.lowName = encoded + QStringLiteral("LR.jpg");
+    e.sub = LMVCode::linkName(imagesSub);
+    e.low = block.low;
+    e.mediumName = encoded + QStringLiteral("MR.JPG");
+    e.medium = block.medium;
+    e.highName = encoded + QStringLiteral("HR.JPG");
+    e.high = block.high;
+    e.title = block.title;
+    e.caption = block.caption;
+    const QStringList lines = AlbumPage::pictureBlock(block);
+    const QStringList expected = expectedBlock(e);
+    for (qsizetype i = 0; i < qMin(lines.size(), expected.size()); ++i)
+        QCOMPARE(lines.at(i), expected.at(i));
+    QCOMPARE(lines.size(), expected.size());
 }
 
 void TestAlbumPage::emptyImageFolderName()
@@ -402,6 +459,49 @@ void TestAlbumPage::movePlacedNeverReplacesAnotherPicture()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("src/mMR.jpg"))));
 }
 
+void TestAlbumPage::movePlacedKeepsThePicturesThePageShows_data()
+{
+    QTest::addColumn<QString>("imagesSub");
+    QTest::addColumn<QString>("pictures");  // the pictures' folder inside out/
+    QTest::newRow("pictures in the output folder") << "" << "";
+    QTest::newRow("pictures in the image folder") << "Pics" << "Pics";
+}
+
+void TestAlbumPage::movePlacedKeepsThePicturesThePageShows()
+{
+    QFETCH(QString, imagesSub);
+    QFETCH(QString, pictures);
+    const QString folder = QDir(path(QStringLiteral("out"))).filePath(pictures);
+    // The versions written with the names the page gives its copies.
+    const QString low = AlbumFixture::webCopies(folder, QStringLiteral("own"), 15);
+    QVERIFY(QFile::rename(QDir(folder).filePath("ownMR.jpg"), QDir(folder).filePath("ownMR.JPG")));
+    // The high version under another letter case: the page shows a copy of it.
+    const QByteArray highBytes = TestPictures::readFile(QDir(folder).filePath("ownHR.jpg"));
+    writeTemplate(kTemplate);
+    AlbumRequest r = request({{"T", "C", low}});
+    r.imagesSub = imagesSub;
+    r.movePlaced = true;
+    const AlbumResult result = AlbumPageGenerator(m_program).generate(r);
+    QVERIFY(result.pageWritten);
+    QVERIFY(!result.complete());
+    // Said for each picture that stayed.
+    const QString message = result.message();
+    QVERIFY2(message.count(QStringLiteral("was not moved to the Placed folder")) == 2, qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(low)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QDir(folder).filePath("ownMR.JPG"))), qPrintable(message));
+
+    // Every file the page links is there.
+    const QString page = QString::fromUtf8(TestPictures::readFile(result.pagePath));
+    const QString prefix = imagesSub.isEmpty() ? QString() : imagesSub + QStringLiteral("/");
+    for (const char* name : {"ownLR.jpg", "ownMR.JPG", "ownHR.JPG"}) {
+        QVERIFY2(page.contains(prefix + QLatin1String(name)), name);
+        QVERIFY2(QFileInfo::exists(QDir(path(QStringLiteral("out"))).filePath(prefix + QLatin1String(name))), name);
+    }
+    // The version the page does not show went to Placed.
+    QCOMPARE(filesUnder(QDir(folder).filePath(QStringLiteral("Placed"))), QStringList{"ownHR.jpg"});
+    QCOMPARE(TestPictures::readFile(QDir(folder).filePath(QStringLiteral("Placed/ownHR.jpg"))), highBytes);
+}
+
 void TestAlbumPage::copyNeverReplacesAnotherPicture()
 {
     const QString low = AlbumFixture::webCopies(path(QStringLiteral("src")), QStringLiteral("c"), 6);
@@ -420,6 +520,24 @@ void TestAlbumPage::copyNeverReplacesAnotherPicture()
     // Nothing was moved.
     QVERIFY(QFileInfo::exists(low));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("src/Placed"))));
+}
+
+void TestAlbumPage::twoPicturesOfOneNameAreNotMixedUp()
+{
+    // Two folders, each with its own "same" picture: both would be copied
+    // to Pics/sameLR.jpg.
+    const QString first = AlbumFixture::webCopies(path(QStringLiteral("src/a")), QStringLiteral("same"), 16);
+    const QString second = AlbumFixture::webCopies(path(QStringLiteral("src/b")), QStringLiteral("same"), 17);
+    QVERIFY(TestPictures::readFile(first) != TestPictures::readFile(second));
+    writeTemplate(kTemplate);
+    const AlbumResult result = AlbumPageGenerator(m_program).generate(request({{"A", "1", first}, {"B", "2", second}}));
+    QVERIFY(!result.pageWritten);
+    QVERIFY2(result.message().contains(QStringLiteral("already exists and is another picture"))
+                 && result.message().contains(QDir::toNativeSeparators(second)),
+             qPrintable(result.message()));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/trip.html"))));
+    // No copy was put in place, and none is left half-made.
+    QCOMPARE(filesUnder(path(QStringLiteral("out/Pics"))), QStringList());
 }
 
 void TestAlbumPage::sameRowTwiceAndCopyOntoItself()

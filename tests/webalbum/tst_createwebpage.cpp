@@ -1,6 +1,9 @@
 #include "AlbumFixture.h"
+#include "LayoutCheck.h"
+#include <QLayout>
 
 #include "picking/PickerHarness.h"
+#include "picking/SelectDir.h"
 #include "support/ExifFixture.h"
 #include "webalbum/AlbumListModel.h"
 #include "webalbum/AlbumPageGenerator.h"
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include "widgets/ImageView.h"
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 class TestCreateWebPage : public QObject {
@@ -32,22 +36,24 @@ private slots:
     void turningTurnsAllThreeVersions();
     void turningWithoutMediumVersion();
     void outputFolderAndTemplateChoices();
+    void outputFolderPickerListsFoldersWithThePath();
+    void okWithoutRowsOrOutputFolder_data();
     void okWithoutRowsOrOutputFolder();
     void okWritesThePageAndCloses();
     void okRefusedKeepsTheWindowOpen();
+    void layoutFitsAtSmallestAndDefaultSize_data();
+    void layoutFitsAtSmallestAndDefaultSize();
 };
 
 namespace {
 
 struct Window {
     PickerHarness h;
-    int beeps = 0;
     std::unique_ptr<CreateWebPage> window;
 
     void open()
     {
         window = std::make_unique<CreateWebPage>(h.state, *h.settings, h.paths, h.messages);
-        window->beep = [this] { ++beeps; };
         window->runFolderPicker = [](QWidget*) { QFAIL("no folder picker expected"); };
         window->chooseTemplateFile = [](QWidget*) -> QString {
             qWarning("no template dialog expected");
@@ -333,27 +339,92 @@ void TestCreateWebPage::outputFolderAndTemplateChoices()
     QCOMPARE(w.window->WebPageTemplate->text(), QStringLiteral("/home/me/Templates/Mine/Template.html"));
 }
 
+void TestCreateWebPage::outputFolderPickerListsFoldersWithThePath()
+{
+    PickerHarness h;
+    const QString sites = h.folder(QStringLiteral("sites"));
+    const QString trip = h.folder(QStringLiteral("sites/trip"));
+    h.picture(QStringLiteral("sites/stray.jpg"));
+    // The picker opens beside the folder chosen last.
+    h.settings->setText(QStringLiteral("RecentName"), h.path(QStringLiteral("sites/old")));
+    CreateWebPage window(h.state, *h.settings, h.paths, h.messages);
+    window.show();
+
+    bool folderListed = false;
+    bool fileListed = false;
+    QString shownPath;
+    // The picker is modal: it is looked at and answered once it is up.
+    QTimer::singleShot(0, &window, [&] {
+        auto* picker = qobject_cast<frmSelectDir*>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        FileBrowserPanel& panel = picker->panel();
+        folderListed = selectInView(panel, {trip});
+        // A file of the folder would be listed well within this wait.
+        const auto listed = [&] {
+            const QAbstractItemView* view = panel.view();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                if (view->model()->index(row, 0, view->rootIndex()).data().toString() == QLatin1String("stray.jpg"))
+                    return true;
+            }
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!(fileListed = listed()) && waited.elapsed() < 3000)
+            QTest::qWait(20);
+        shownPath = panel.folderTextBox() ? panel.folderTextBox()->text() : QString();
+        // Whatever it shows, the picker is closed, so that the test goes on.
+        picker->OK->click();
+    });
+    window.BrowseOuputDir->click();
+    QVERIFY(folderListed);
+    QVERIFY(!fileListed);
+    QCOMPARE(shownPath, sites);
+    QCOMPARE(window.OutputDirectory->text(), trip);
+}
+
+void TestCreateWebPage::okWithoutRowsOrOutputFolder_data()
+{
+    QTest::addColumn<bool>("withRow");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("says");
+    const QString pictures = QStringLiteral("The album has no pictures yet");
+    const QString folder = QStringLiteral("Please choose an output folder for the web page.");
+    QTest::newRow("no pictures") << false << "site" << QStringList{pictures};
+    QTest::newRow("no output folder") << true << "" << QStringList{folder};
+    QTest::newRow("blank output folder") << true << "   " << QStringList{folder};
+    QTest::newRow("neither") << false << "" << QStringList{pictures, folder};
+}
+
 void TestCreateWebPage::okWithoutRowsOrOutputFolder()
 {
+    QFETCH(bool, withRow);
+    QFETCH(QString, output);
+    QFETCH(QStringList, says);
     Window w;
+    QVERIFY(AlbumFixture::installTemplates(w.h.paths.programFolder(), w.h.paths.dataFolder()));
     const QString low = AlbumFixture::webCopies(w.h.folder(QStringLiteral("pics")), QStringLiteral("a"), 1);
     w.open();
     w.window->ImagesSub->setText(QStringLiteral("Pics"));
+    w.window->PageName->setText(QStringLiteral("album"));
+    w.window->OutputDirectory->setText(output.trimmed().isEmpty() ? output : w.h.path(output));
+    if (withRow)
+        w.window->album().append(QStringLiteral("aLR.jpg"), low);
+    w.h.state.WebDirectory = QStringLiteral("/before");
     w.window->show();
     w.window->OK->click();
-    // Settings are saved; no page, no message, the window stays.
+    // Settings are saved; the window says what is missing, writes nothing and stays.
     QCOMPARE(w.h.settings->text(QStringLiteral("ImagesSub")), QStringLiteral("Pics"));
     QCOMPARE(w.h.settings->text(QStringLiteral("MovePlaced")), QStringLiteral("0"));
-    QVERIFY(w.window->isVisible());
-    QCOMPARE(w.beeps, 0);
-
-    w.window->album().append(QStringLiteral("aLR.jpg"), low);
-    w.h.state.WebDirectory = QStringLiteral("/before");
-    w.window->OK->click();
-    QCOMPARE(w.beeps, 1);
+    QCOMPARE(w.h.messages.count(), 1);
+    const QStringList lines = w.h.messages.last().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), says.size());
+    for (qsizetype i = 0; i < says.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(says.at(i)), qPrintable(lines.at(i)));
     QVERIFY(w.window->isVisible());
     QCOMPARE(w.h.state.WebDirectory, QStringLiteral("/before"));
-    QVERIFY(w.h.messages.texts().isEmpty());
+    QVERIFY(!QFileInfo::exists(w.h.path(QStringLiteral("site"))));
 }
 
 void TestCreateWebPage::okWritesThePageAndCloses()
@@ -400,6 +471,33 @@ void TestCreateWebPage::okRefusedKeepsTheWindowOpen()
     QVERIFY(!QFileInfo::exists(w.h.path(QStringLiteral("site"))));
     QVERIFY(!QFileInfo::exists(w.h.path(QStringLiteral("outside.html"))));
     QVERIFY(w.h.state.WebDirectory.isEmpty());
+}
+
+void TestCreateWebPage::layoutFitsAtSmallestAndDefaultSize_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("smallest") << true;
+    QTest::newRow("default") << false;
+}
+
+void TestCreateWebPage::layoutFitsAtSmallestAndDefaultSize()
+{
+    QFETCH(bool, smallest);
+    Window w;
+    const QString low = AlbumFixture::webCopies(w.h.folder(QStringLiteral("pics")), QStringLiteral("a"), 1);
+    w.open();
+    // A row with a long path: its column must still be in sight.
+    w.window->album().append(QStringLiteral("aLR.jpg"), low);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    if (smallest) {
+        const QSize minimum = w.window->minimumSize();
+        QVERIFY2(minimum.width() > 0 && minimum.height() > 0, "the window can be shrunk to nothing");
+        w.window->resize(minimum);
+        QTRY_COMPARE(w.window->size(), minimum);
+    }
+    const QStringList faults = LayoutCheck::faults(w.window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCreateWebPage)

@@ -1,0 +1,223 @@
+#include "webalbum/AlbumCopies.h"
+
+#include "core/pictures/PictureFile.h"
+#include "core/WholeFile.h"
+#include "webalbum/AlbumFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("AlbumCopies", text);
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Copies the rest of in to out: in the kernel where the file systems allow
+// it, else through a buffer. 0 or an error number.
+int copyContent(int in, int out)
+{
+    bool inKernel = true;
+    for (;;) {
+        if (inKernel) {
+            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (copied > 0)
+                continue;
+            if (copied == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            // Nothing was copied yet by this call: the buffer takes over from here.
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return errno;
+            inKernel = false;
+        }
+        char buffer[1 << 16];
+        const ssize_t read = ::read(in, buffer, sizeof buffer);
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (read == 0)
+            return 0;
+        for (ssize_t done = 0; done < read;) {
+            const ssize_t written = ::write(out, buffer + done, size_t(read - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += written;
+        }
+    }
+}
+
+// Gives the temporary file the target's name unless a file of that name
+// appeared meanwhile. 0 or an error number.
+int putInPlace(const QByteArray& temporary, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that kind of rename: a link cannot replace either.
+    if (::link(temporary.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(temporary.constData());
+    return 0;
+}
+
+} // namespace
+
+AlbumCopies::AlbumCopies()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    m_mode = 0666 & ~mask;
+}
+
+AlbumCopies::~AlbumCopies()
+{
+    for (Pending& pending : m_pending)
+        drop(pending);
+}
+
+void AlbumCopies::drop(Pending& pending)
+{
+    if (!pending.temporary.isEmpty()) {
+        ::unlink(pending.temporary.constData());
+        pending.temporary.clear();
+    }
+}
+
+QString AlbumCopies::copy(const QString& source, const QString& target)
+{
+    const auto clash = [&] {
+        return tr("%1 was not copied: %2 already exists and is another picture.").arg(native(source), native(target));
+    };
+    if (const auto pending = m_byTarget.constFind(target); pending != m_byTarget.cend()) {
+        const QString& earlier = m_pending.at(size_t(*pending)).source;
+        if (AlbumFiles::sameFile(source, earlier) || AlbumFiles::sameContent(source, earlier))
+            return {};
+        return clash();
+    }
+    if (QFileInfo::exists(target)) {
+        if (AlbumFiles::sameFile(source, target) || AlbumFiles::sameContent(source, target))
+            return {};
+        return clash();
+    }
+    const auto failed = [&](int errorNumber) {
+        return tr("%1 could not be copied to %2: %3").arg(native(source), native(target), WholeFile::reason(errorNumber));
+    };
+
+    // Only a plain file of a picture's size is read: a pipe or a device would
+    // block the copy or never end.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return failed(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > PictureFile::kMaxBytes) {
+        ::close(in);
+        return tr("%1 could not be copied to %2: it is not a picture file.").arg(native(source), native(target));
+    }
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    const QByteArray name = QFile::encodeName(QFileInfo(target).fileName());
+    QByteArray temporary = folderOf(encodedTarget) + "/." + name.left(200) + ".XXXXXX";
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return failed(error);
+    }
+    int error = ::fchmod(out, mode_t(m_mode)) == 0 ? copyContent(in, out) : errno;
+    ::close(in);
+    if (error == 0) {
+        // The copy keeps the picture's date; a failure changes nothing else.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+        ::futimens(out, times);
+    }
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return failed(error);
+    }
+    m_byTarget.insert(target, qsizetype(m_pending.size()));
+    m_pending.push_back({source, target, temporary});
+    return {};
+}
+
+QStringList AlbumCopies::commit()
+{
+    QStringList problems;
+    // First the content of every copy, so that no name ever shows a part of one.
+    for (Pending& pending : m_pending) {
+        const int fd = ::open(pending.temporary.constData(), O_RDONLY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error != 0) {
+            problems.append(tr("%1 could not be copied to %2: %3")
+                                .arg(native(pending.source), native(pending.target), WholeFile::reason(error)));
+            drop(pending);
+        }
+    }
+    // Then the names, and each folder once.
+    QSet<QByteArray> folders;
+    for (Pending& pending : m_pending) {
+        if (pending.temporary.isEmpty())
+            continue;
+        const QByteArray target = QFile::encodeName(pending.target);
+        int error = putInPlace(pending.temporary, target);
+        // A copy of the same picture that appeared meanwhile will do.
+        if (error == EEXIST && AlbumFiles::sameContent(pending.source, pending.target))
+            error = -1;
+        if (error == EEXIST) {
+            problems.append(tr("%1 was not copied: %2 already exists and is another picture.")
+                                .arg(native(pending.source), native(pending.target)));
+        } else if (error > 0) {
+            problems.append(tr("%1 could not be copied to %2: %3")
+                                .arg(native(pending.source), native(pending.target), WholeFile::reason(error)));
+        }
+        if (error != 0) {
+            drop(pending);
+            continue;
+        }
+        pending.temporary.clear();
+        folders.insert(folderOf(target));
+    }
+    for (const QByteArray& folder : std::as_const(folders)) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    m_pending.clear();
+    m_byTarget.clear();
+    return problems;
+}
