@@ -1,6 +1,6 @@
-// Web and e-mail copies run beside the window: a picture that cannot be
-// read to its end (a pipe) never stops the window, and Quit ends a copy
-// that still runs.
+// Web and e-mail copies run beside the window: a pipe named as a picture is
+// refused with a message, an edit during a copy keeps it counted as
+// running, and Quit ends a copy that still runs.
 
 #include "CommandBarFixture.h"
 
@@ -10,74 +10,21 @@
 #include <QAction>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QTimer>
 
-#include <atomic>
-#include <thread>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Writes into the pipe once someone opens it for reading, but only after
-// the window thread has been seen running (its heartbeat went on) or a
-// generous bound has passed; the bound keeps a blocked window from hanging
-// the test for ever.
-class PipeWriter {
-public:
-    PipeWriter(QByteArray pipe, const std::atomic_int& heartbeat)
-        : m_thread([this, pipe = std::move(pipe), &heartbeat] { run(pipe, heartbeat); })
-    {
-    }
-    ~PipeWriter()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-    bool windowWasBlocked() const { return m_blocked; }
-
-private:
-    void run(const QByteArray& pipe, const std::atomic_int& heartbeat)
-    {
-        while (!m_done) {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0) {
-                ::usleep(10000);   // nobody reads yet
-                continue;
-            }
-            const int seen = heartbeat.load();
-            for (int i = 0; i < 500 && heartbeat.load() < seen + 3; ++i)
-                ::usleep(10000);
-            m_blocked = heartbeat.load() < seen + 3;
-            const char junk[] = "not a picture";
-            [[maybe_unused]] const auto written = ::write(fd, junk, sizeof junk);
-            ::close(fd);
-            return;
-        }
-    }
-
-    std::atomic_bool m_done{false};
-    std::atomic_bool m_blocked{false};
-    std::thread m_thread;
-};
-
-} // namespace
 
 class TestBackgroundCopies : public QObject {
     Q_OBJECT
 
 private slots:
-    void pipeAsPictureLeavesWindowRunning_data()
+    void pipeAsPictureIsRefused_data()
     {
         QTest::addColumn<int>("item");
         QTest::newRow("Web") << int(Web);
         QTest::newRow("Email") << int(EmailQueued);
     }
 
-    void pipeAsPictureLeavesWindowRunning()
+    void pipeAsPictureIsRefused()
     {
         QFETCH(int, item);
         Fixture f;
@@ -85,17 +32,10 @@ private slots:
         const QString pipe = f.h.dir.filePath(QStringLiteral("pics/pipe.jpg"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         // The list names the pipe; the view still shows the picture before it.
+        // Nobody writes into the pipe: a copy that opened it for reading and
+        // waited for data would never end.
         f.h.state.PictureList[f.h.state.CurrentPicture] = pipe;
-
-        std::atomic_int heartbeat{0};
-        QTimer beat;
-        connect(&beat, &QTimer::timeout, &beat, [&heartbeat] { ++heartbeat; });
-        beat.start(10);
-        {
-            const PipeWriter writer(QFile::encodeName(pipe), heartbeat);
-            f.click(item);
-            QVERIFY(!writer.windowWasBlocked());
-        }
+        f.click(item);
         QCOMPARE(f.h.messages.count(), 1);
         QVERIFY2(f.h.messages.last().contains(pipe), qPrintable(f.h.messages.last()));
         QVERIFY(!f.context().isBusyColour());
