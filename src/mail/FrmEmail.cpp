@@ -267,7 +267,7 @@ void FrmEmail::reject()
     if (m_sending)
         return;
     if (composition() != m_opened
-        && m_messages.ask(QLatin1String(MailWindowRules::kCloseQuestion), Messages::Buttons::YesNo)
+        && m_messages.ask(QLatin1String(MailWindowRules::kCloseQuestion), Messages::Buttons::YesNoDefaultNo)
                != Messages::Answer::Yes)
         return;
     QDialog::reject();

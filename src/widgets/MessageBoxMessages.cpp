@@ -22,7 +22,8 @@ QMessageBox::StandardButtons boxButtons(Messages::Buttons buttons)
     switch (buttons) {
     case Messages::Buttons::Ok: return QMessageBox::Ok;
     case Messages::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case Messages::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Messages::Buttons::YesNo:
+    case Messages::Buttons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     case Messages::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
@@ -32,6 +33,8 @@ int runBox(const QString& text, Messages::Icon icon, Messages::Buttons buttons)
 {
     QMessageBox box(boxIcon(icon), QStringLiteral("Lumivo"), text, boxButtons(buttons),
                     QApplication::activeWindow());
+    if (buttons == Messages::Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return box.exec();
 }
 
@@ -51,5 +54,5 @@ Messages::Answer MessageBoxMessages::ask(const QString& text, Buttons buttons, I
     default: break;
     }
     // The close box: Cancel where there is one, else No.
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
 }

@@ -131,7 +131,7 @@ bool disposeOf(const QString& path, Messages& messages, QString* pathInTrash)
     // made, a home trash that is not a folder): the file can only go for good.
     const QString question = QStringLiteral("The picture ") + QDir::toNativeSeparators(path)
         + QStringLiteral(" cannot be moved to the trash. Delete it for good?");
-    if (messages.ask(question, Messages::Buttons::YesNo, Messages::Icon::Question) != Messages::Answer::Yes)
+    if (messages.ask(question, Messages::Buttons::YesNoDefaultNo, Messages::Icon::Question) != Messages::Answer::Yes)
         return false;
     QFile file(path);
     if (file.remove())

@@ -485,7 +485,7 @@ private slots:
 
         QCOMPARE(m_log.boxes.size(), 1);
         QVERIFY(m_log.boxes[0].question);
-        QCOMPARE(m_log.boxes[0].buttons, Messages::Buttons::YesNo);
+        QCOMPARE(m_log.boxes[0].buttons, Messages::Buttons::YesNoDefaultNo);
         QCOMPARE(m_log.boxes[0].text, "The picture " + path + " cannot be moved to the trash. Delete it for good?");
         QVERIFY(r.pathInTrash.isEmpty());
         if (yes) {
