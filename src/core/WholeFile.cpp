@@ -28,6 +28,13 @@ QByteArray folderOf(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
+// Root may write any file, but one that nobody may write is meant to stay
+// as it is.
+bool writeProtected(const QByteArray& path, const struct stat& info)
+{
+    return (info.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0;
+}
+
 } // namespace
 
 namespace WholeFile {
@@ -35,6 +42,13 @@ namespace WholeFile {
 QString reason(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+bool isWriteProtected(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && writeProtected(name, info);
 }
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)
@@ -74,9 +88,13 @@ bool ReplacingFile::open()
     if (::lstat(target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             return fail(EISDIR);
-        // A replaced file keeps its permissions.
-        if (S_ISREG(existing.st_mode))
+        if (S_ISREG(existing.st_mode)) {
+            // A file that may not be written is not replaced either.
+            if (writeProtected(target, existing))
+                return fail(EACCES);
+            // A replaced file keeps its permissions.
             mode = existing.st_mode & 07777;
+        }
     }
     const QByteArray name = QFile::encodeName(QFileInfo(m_target).fileName());
     QByteArray pattern = folderOf(target) + '/' + '.' + name.left(200) + ".XXXXXX";

@@ -7,9 +7,11 @@
 // file in the target's folder, is flushed to the disk, and then takes the
 // target's name in one step. The target is replaced, never written through:
 // a symbolic link of that name is replaced by the file, the file it points
-// to stays as it was. On failure the old file (or link) stays and the
-// temporary file is removed. Reasons are the system's own texts ("No space
-// left on device").
+// to stays as it was. A file its user may not write (no write permission
+// for the user, or no write permission bit at all) is refused with
+// "Permission denied", as a write into it would be. On failure the old
+// file (or link) stays and the temporary file is removed. Reasons are the
+// system's own texts ("No space left on device").
 class ReplacingFile {
 public:
     explicit ReplacingFile(QString target);
@@ -43,6 +45,10 @@ namespace WholeFile {
 
 // Replaces the file at path by bytes; false with the reason in *error.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// True for an existing file its user may not write: access() refuses it,
+// or it has no write permission bit at all.
+bool isWriteProtected(const QString& path);
 
 // The system's text for an error number.
 QString reason(int errorNumber);

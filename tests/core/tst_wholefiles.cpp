@@ -33,6 +33,8 @@ private slots:
     void init();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
+    void writeProtectedFileIsKept_data();
+    void writeProtectedFileIsKept();
     void linkIsReplacedNotWrittenThrough_data();
     void linkIsReplacedNotWrittenThrough();
 
@@ -119,6 +121,31 @@ void TestWholeFiles::fullDiskKeepsTheOldFile()
         QCOMPARE(m_messages.count(), 1);
         QVERIFY2(m_messages.last().contains(file), qPrintable(m_messages.last()));
         QVERIFY2(m_messages.last().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(m_messages.last()));
+    }
+}
+
+void TestWholeFiles::writeProtectedFileIsKept_data()
+{
+    fullDiskKeepsTheOldFile_data();
+}
+
+void TestWholeFiles::writeProtectedFileIsKept()
+{
+    QFETCH(int, writer);
+    QFETCH(QByteArray, old);
+    const QString file = fileOf(Writer(writer));
+    QVERIFY(TestPictures::writeFile(file, old));
+    // No write permission bit: protected from root as well.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QStringList before = folderEntries(file);
+
+    QVERIFY(!write(Writer(writer)));
+    QCOMPARE(TestPictures::readFile(file), old);
+    QCOMPARE(folderEntries(file), before);
+    if (writer == LastPictures) {
+        QCOMPARE(m_messages.count(), 1);
+        QVERIFY2(m_messages.last().contains(QString::fromLocal8Bit(std::strerror(EACCES))),
                  qPrintable(m_messages.last()));
     }
 }

@@ -1,5 +1,6 @@
 #include "core/settings/SettingsStore.h"
 #include "core/settings/SettingRanges.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,8 @@ bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
     // The whole new file is made beside the old one, read back to check that
     // all of it arrived, flushed, and only then put in place of the old one.
     const QString path = m_settings->fileName();
+    if (WholeFile::isWriteProtected(path))
+        return false;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;

@@ -189,6 +189,9 @@ void TestPictureSaver::failureLeavesFileWhole_data()
     QTest::newRow("disk full, small file") << "small.jpg" << "limit" << full;
     QTest::newRow("gif cannot be written") << "anim.gif" << "gif" << "GIF";
     QTest::newRow("png data named gif") << "png.gif" << "png named gif" << "GIF";
+    // A file nobody may write stays as it is, also for root.
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("write-protected file") << "locked.jpg" << "protected" << denied;
 }
 
 void TestPictureSaver::failureLeavesFileWhole()
@@ -204,6 +207,8 @@ void TestPictureSaver::failureLeavesFileWhole()
         QVERIFY(quarters().save(&buffer, "PNG"));
     }
     QVERIFY(writeFile(file, before));
+    if (failure == QLatin1String("protected"))
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     QString error;
     bool saved = true;
