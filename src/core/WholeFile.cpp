@@ -1,7 +1,6 @@
 #include "core/WholeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,6 +34,31 @@ bool writeProtected(const QByteArray& path, const struct stat& info)
     return (info.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0;
 }
 
+// The file a save of path writes: symbolic links followed to their end,
+// which may be a name that does not exist yet. 0, or the error number.
+int followLinks(const QByteArray& path, QByteArray* resolved)
+{
+    // As many links as the system itself follows.
+    constexpr int kMostLinks = 40;
+    QByteArray current = path;
+    for (int i = 0; i < kMostLinks; ++i) {
+        struct stat info {};
+        if (::lstat(current.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *resolved = current;
+            return 0;
+        }
+        QByteArray pointee(qsizetype(info.st_size > 0 ? info.st_size : 4096) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(current.constData(), pointee.data(), size_t(pointee.size()));
+        if (length < 0)
+            return errno;
+        if (length >= pointee.size())
+            return ENAMETOOLONG;
+        pointee.truncate(length);
+        current = pointee.startsWith('/') ? pointee : folderOf(current) + '/' + pointee;
+    }
+    return ELOOP;
+}
+
 } // namespace
 
 namespace WholeFile {
@@ -51,18 +75,33 @@ bool isWriteProtected(const QString& path)
     return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && writeProtected(name, info);
 }
 
-bool write(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+bool writeWhole(ReplacingFile& file, const QByteArray& bytes, QString* error)
 {
-    ReplacingFile file(path);
     const bool written = file.open() && file.write(bytes) && file.commit();
     if (!written && error)
         *error = file.error();
     return written;
 }
 
+} // namespace
+
+bool write(const QString& path, const QByteArray& bytes, QString* error)
+{
+    ReplacingFile file(path);
+    return writeWhole(file, bytes, error);
+}
+
+bool writeCopy(const QString& path, const QByteArray& bytes, QString* error)
+{
+    ReplacingFile file(path, ReplacingFile::Kind::Copy);
+    return writeWhole(file, bytes, error);
+}
+
 } // namespace WholeFile
 
-ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target)) {}
+ReplacingFile::ReplacingFile(QString target, Kind kind) : m_target(std::move(target)), m_kind(kind) {}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -80,9 +119,15 @@ bool ReplacingFile::open()
 {
     cancel();
     m_error.clear();
-    const QByteArray target = QFile::encodeName(m_target);
-    if (target.isEmpty())
+    m_written.clear();
+    const QByteArray named = QFile::encodeName(m_target);
+    if (named.isEmpty())
         return fail(ENOENT);
+    QByteArray target = named;
+    if (m_kind == Kind::Save) {
+        if (const int error = followLinks(named, &target); error != 0)
+            return fail(error);
+    }
     struct stat existing {};
     mode_t mode = newFileMode();
     if (::lstat(target.constData(), &existing) == 0) {
@@ -96,13 +141,14 @@ bool ReplacingFile::open()
             mode = existing.st_mode & 07777;
         }
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(m_target).fileName());
+    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     QByteArray pattern = folderOf(target) + '/' + '.' + name.left(200) + ".XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
     m_fd = fd;
     m_temporary = pattern;
+    m_written = target;
     if (::fchmod(m_fd, mode) != 0)
         return fail(errno);
     return true;
@@ -142,7 +188,7 @@ bool ReplacingFile::commit()
         m_error = WholeFile::reason(error);
         return false;
     }
-    if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (::rename(m_temporary.constData(), m_written.constData()) != 0) {
         const int error = errno;
         ::unlink(m_temporary.constData());
         m_temporary.clear();
@@ -151,7 +197,7 @@ bool ReplacingFile::commit()
     }
     m_temporary.clear();
     // The new name reaches the disk with its folder.
-    const int folder = ::open(folderOf(QFile::encodeName(m_target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderOf(m_written).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

@@ -5,16 +5,23 @@
 
 // Files written whole or not at all. The new content goes to a temporary
 // file in the target's folder, is flushed to the disk, and then takes the
-// target's name in one step. The target is replaced, never written through:
-// a symbolic link of that name is replaced by the file, the file it points
-// to stays as it was. A file its user may not write (no write permission
+// target's name in one step. What the name stands for depends on the kind
+// of write:
+// - a save writes the file the name means: a symbolic link is followed to
+//   its end and stays a link; the file it points to gets the content (the
+//   temporary file is made in that file's folder);
+// - a copy makes a new file of that name: a file or symbolic link of the
+//   name is replaced, the file a link points to stays as it was.
+// A file its user may not write (no write permission
 // for the user, or no write permission bit at all) is refused with
 // "Permission denied", as a write into it would be. On failure the old
 // file (or link) stays and the temporary file is removed. Reasons are the
 // system's own texts ("No space left on device").
 class ReplacingFile {
 public:
-    explicit ReplacingFile(QString target);
+    enum class Kind { Save, Copy };
+
+    explicit ReplacingFile(QString target, Kind kind = Kind::Save);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -36,6 +43,8 @@ private:
     bool fail(int errorNumber);
 
     QString m_target;
+    Kind m_kind;
+    QByteArray m_written;     // encoded path of the file that gets the content
     QByteArray m_temporary;   // encoded path of the temporary file
     int m_fd = -1;
     QString m_error;
@@ -43,8 +52,10 @@ private:
 
 namespace WholeFile {
 
-// Replaces the file at path by bytes; false with the reason in *error.
+// Saves bytes as the content of the file at path; false with the reason in *error.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes bytes as a new file of that name; false with the reason in *error.
+bool writeCopy(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // True for an existing file its user may not write: access() refuses it,
 // or it has no write permission bit at all.

@@ -89,7 +89,7 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target, cons
     const int in = openSource(source, &result.error);
     if (in < 0)
         return result;
-    ReplacingFile out(target);
+    ReplacingFile out(target, ReplacingFile::Kind::Copy);
     if (!out.open()) {
         ::close(in);
         result.error = out.error();

@@ -105,7 +105,7 @@ bool ImageEdit::SaveToFile(const QString& path, int format)
         m_lastError = writer.errorString();
         return false;
     }
-    if (!WholeFile::write(path, bytes, &m_lastError))
+    if (!WholeFile::writeCopy(path, bytes, &m_lastError))
         return false;
     m_lastError.clear();
     return true;

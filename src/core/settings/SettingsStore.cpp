@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <climits>
@@ -93,20 +93,18 @@ void SettingsStore::WriteMachineSetting(const QString& keyPath, const QString& n
 
 bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
 {
-    // The whole new file is made beside the old one, read back to check that
-    // all of it arrived, flushed, and only then put in place of the old one.
+    // QSettings makes the whole new content in a scratch file, which is read
+    // back to check that all of it arrived; the content is then saved over
+    // the settings file (or the file a link of its name points to) whole.
     const QString path = m_settings->fileName();
-    if (WholeFile::isWriteProtected(path))
+    if (WholeFile::isWriteProtected(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    const QTemporaryDir scratchFolder;
+    if (!scratchFolder.isValid())
         return false;
-    QTemporaryFile scratch(QDir(folder).filePath(QStringLiteral(".settings.XXXXXX")));
-    if (!scratch.open())
-        return false;
-    scratch.close();
+    const QString scratch = scratchFolder.filePath(QStringLiteral("settings.conf"));
     {
-        QSettings next(scratch.fileName(), QSettings::IniFormat);
+        QSettings next(scratch, QSettings::IniFormat);
         next.setFallbacksEnabled(false);
         for (const QString& each : m_settings->allKeys())
             next.setValue(each, m_settings->value(each));
@@ -117,8 +115,8 @@ bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
     }
     // Read back under a second name: QSettings keeps what it wrote in memory
     // under the first one and would not see a cut file.
-    const QString checkName = scratch.fileName() + QStringLiteral(".check");
-    if (::link(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(checkName).constData()) != 0)
+    const QString checkName = scratchFolder.filePath(QStringLiteral("check.conf"));
+    if (::link(QFile::encodeName(scratch).constData(), QFile::encodeName(checkName).constData()) != 0)
         return false;
     bool complete = true;
     {
@@ -129,26 +127,25 @@ bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
                 complete = sameValue(check.value(each), m_settings->value(each));
         }
     }
-    QFile::remove(checkName);
     if (!complete)
         return false;
-    QFile written(scratch.fileName());
-    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+    QFile written(scratch);
+    if (!written.open(QIODevice::ReadOnly))
         return false;
-    written.close();
+    const QByteArray bytes = written.readAll();
+    const QFileInfo before(path);
+    const bool existed = before.exists();
+    if (!WholeFile::write(path, bytes))
+        return false;
     // QSettings re-reads a file it knows only when its size or time changed:
     // a new content of the old size written within the same millisecond
     // gets a later time.
-    const QFileInfo before(path);
-    const QFileInfo after(scratch.fileName());
-    if (before.exists() && before.size() == after.size() && before.lastModified() >= after.lastModified()) {
+    const QFileInfo after(path);
+    if (existed && before.size() == after.size() && before.lastModified() >= after.lastModified()) {
         const qint64 ms = before.lastModified().toMSecsSinceEpoch() + 1;
         const timespec times[2] = {{ms / 1000, (ms % 1000) * 1000000}, {ms / 1000, (ms % 1000) * 1000000}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(scratch.fileName()).constData(), times, 0);
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
     }
-    if (::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    scratch.setAutoRemove(false);
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     m_settings->setFallbacksEnabled(false);
     return true;
