@@ -1,12 +1,16 @@
 #include "core/WholeFile.h"
 
+#include "core/InPlaceWrite.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +63,87 @@ int followLinks(const QByteArray& path, QByteArray* resolved)
     return ELOOP;
 }
 
+// The names of the file's extended attributes (access control lists among
+// them); none where the file system keeps none.
+std::optional<QList<QByteArray>> attributeNames(const QByteArray& path, int fd)
+{
+    for (;;) {
+        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(path.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        QByteArray names(size, Qt::Uninitialized);
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), size_t(size))
+                                    : ::llistxattr(path.constData(), names.data(), size_t(size));
+        if (got < 0 && errno == ERANGE)
+            continue;   // more names meanwhile
+        if (got < 0)
+            return std::nullopt;
+        names.truncate(got);
+        if (names.endsWith('\0'))
+            names.chop(1);
+        return names.isEmpty() ? QList<QByteArray>() : names.split('\0');
+    }
+}
+
+std::optional<QByteArray> attributeValue(const QByteArray& path, const QByteArray& name)
+{
+    for (;;) {
+        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t got = ::lgetxattr(path.constData(), name.constData(), value.data(), size_t(size));
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        value.truncate(got);
+        return value;
+    }
+}
+
+// The new file gets exactly the old file's extended attributes (an
+// inherited default access control list does not stay).
+bool copyAttributes(const QByteArray& path, int fd)
+{
+    const auto oldNames = attributeNames(path, -1);
+    const auto newNames = attributeNames({}, fd);
+    if (!oldNames || !newNames)
+        return false;
+    for (const QByteArray& name : *newNames) {
+        if (!oldNames->contains(name) && ::fremovexattr(fd, name.constData()) != 0)
+            return false;
+    }
+    for (const QByteArray& name : *oldNames) {
+        const auto value = attributeValue(path, name);
+        if (!value || ::fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file what belongs to the old one besides its bytes: owner,
+// group, extended attributes and mode. False when any of it cannot be given
+// (another user's file, an attribute only root may set).
+bool carryIdentity(const QByteArray& path, const struct stat& old, int fd)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    const mode_t mode = old.st_mode & 07777;
+    if (!copyAttributes(path, fd) || ::fchmod(fd, mode) != 0 || ::fstat(fd, &made) != 0)
+        return false;
+    return made.st_uid == old.st_uid && made.st_gid == old.st_gid && (made.st_mode & 07777) == mode;
+}
+
+// The folder takes no new name, though the file in it may be written.
+bool noNewNames(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace
 
 namespace WholeFile {
@@ -86,6 +171,13 @@ bool writeWhole(ReplacingFile& file, const QByteArray& bytes, QString* error)
 }
 
 } // namespace
+
+void finishInterruptedWrite(const QString& path)
+{
+    QByteArray target;
+    if (followLinks(QFile::encodeName(path), &target) == 0)
+        InPlaceWrite::recover(target);
+}
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
@@ -128,8 +220,10 @@ bool ReplacingFile::open()
         if (const int error = followLinks(named, &target); error != 0)
             return fail(error);
     }
+    m_written = target;
     struct stat existing {};
     mode_t mode = newFileMode();
+    bool saveOverFile = false;
     if (::lstat(target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             return fail(EISDIR);
@@ -137,20 +231,41 @@ bool ReplacingFile::open()
             // A file that may not be written is not replaced either.
             if (writeProtected(target, existing))
                 return fail(EACCES);
-            // A replaced file keeps its permissions.
             mode = existing.st_mode & 07777;
+            saveOverFile = m_kind == Kind::Save;
         }
+    }
+    if (saveOverFile) {
+        InPlaceWrite::recover(target);
+        // A new file would leave the other names of the file with the old content.
+        if (existing.st_nlink > 1)
+            return openInPlace();
     }
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     QByteArray pattern = folderOf(target) + '/' + '.' + name.left(200) + ".XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(errno);
+        return saveOverFile && noNewNames(errno) ? openInPlace() : fail(errno);
     m_fd = fd;
     m_temporary = pattern;
-    m_written = target;
+    if (saveOverFile) {
+        if (carryIdentity(target, existing, m_fd))
+            return true;
+        cancel();
+        return openInPlace();
+    }
     if (::fchmod(m_fd, mode) != 0)
         return fail(errno);
+    return true;
+}
+
+bool ReplacingFile::openInPlace()
+{
+    const int fd = ::open(m_written.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    m_fd = fd;
+    m_inPlace = true;
     return true;
 }
 
@@ -158,6 +273,10 @@ bool ReplacingFile::write(const char* data, qint64 size)
 {
     if (m_fd < 0)
         return false;
+    if (m_inPlace) {
+        m_content.append(data, size);
+        return true;
+    }
     while (size > 0) {
         const ssize_t written = ::write(m_fd, data, size_t(size));
         if (written < 0) {
@@ -177,6 +296,14 @@ bool ReplacingFile::commit()
 {
     if (m_fd < 0)
         return false;
+    if (m_inPlace) {
+        const int error = InPlaceWrite::write(m_fd, m_written, m_content);
+        cancel();
+        if (error == 0)
+            return true;
+        m_error = WholeFile::reason(error);
+        return false;
+    }
     if (::fsync(m_fd) != 0)
         return fail(errno);
     const int fd = m_fd;
@@ -207,6 +334,8 @@ bool ReplacingFile::commit()
 
 void ReplacingFile::cancel()
 {
+    m_inPlace = false;
+    m_content.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

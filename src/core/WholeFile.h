@@ -3,20 +3,28 @@
 #include <QByteArray>
 #include <QString>
 
-// Files written whole or not at all. The new content goes to a temporary
-// file in the target's folder, is flushed to the disk, and then takes the
-// target's name in one step. What the name stands for depends on the kind
-// of write:
+// Files written whole or not at all. What the target's name stands for
+// depends on the kind of write:
 // - a save writes the file the name means: a symbolic link is followed to
-//   its end and stays a link; the file it points to gets the content (the
-//   temporary file is made in that file's folder);
+//   its end and stays a link, and the file it points to gets the content;
 // - a copy makes a new file of that name: a file or symbolic link of the
 //   name is replaced, the file a link points to stays as it was.
-// A file its user may not write (no write permission
-// for the user, or no write permission bit at all) is refused with
-// "Permission denied", as a write into it would be. On failure the old
-// file (or link) stays and the temporary file is removed. Reasons are the
-// system's own texts ("No space left on device").
+// A file is written in one of two ways:
+// - replaced: the new content goes to a temporary file in the file's
+//   folder, is flushed to the disk, and then takes the name in one step.
+//   This is how a new file, a copy, and a save are written, as long as the
+//   new file can carry everything of the old one besides its bytes;
+// - in place (InPlaceWrite): a save of a file with other hard links, of a
+//   file whose owner, group, mode or extended attributes (access control
+//   lists among them) a new file cannot be given, or of a file in a folder
+//   that takes no new names, overwrites the file itself after a full copy
+//   of its old content reached the disk as a backup.
+// Either way a crash leaves the old content or the new one whole. A file
+// its user may not write (no write permission for the user, or no write
+// permission bit at all) is refused with "Permission denied", as a write
+// into it would be. On failure the old file (or link) stays as it was and
+// the temporary file is removed. Reasons are the system's own texts ("No
+// space left on device").
 class ReplacingFile {
 public:
     enum class Kind { Save, Copy };
@@ -26,7 +34,8 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the temporary file; false with the reason in error().
+    // Chooses the way and creates the temporary file (or opens the file to
+    // write in place); false with the reason in error().
     bool open();
     // Appends bytes; false with the reason in error().
     bool write(const char* data, qint64 size);
@@ -41,12 +50,15 @@ public:
 
 private:
     bool fail(int errorNumber);
+    bool openInPlace();
 
     QString m_target;
     Kind m_kind;
     QByteArray m_written;     // encoded path of the file that gets the content
     QByteArray m_temporary;   // encoded path of the temporary file
-    int m_fd = -1;
+    int m_fd = -1;            // the temporary file, or the file itself when written in place
+    bool m_inPlace = false;
+    QByteArray m_content;     // what is written in place, at commit()
     QString m_error;
 };
 
@@ -56,6 +68,10 @@ namespace WholeFile {
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // Writes bytes as a new file of that name; false with the reason in *error.
 bool writeCopy(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Finishes an interrupted in-place write of the file at path (links
+// followed), so that it holds its old content or all of its new one.
+void finishInterruptedWrite(const QString& path);
 
 // True for an existing file its user may not write: access() refuses it,
 // or it has no write permission bit at all.
