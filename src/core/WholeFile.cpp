@@ -15,12 +15,11 @@
 
 namespace {
 
-// The mode a new file gets from the process's file-creation mask.
-mode_t newFileMode()
+mode_t creationMask()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -153,6 +152,24 @@ QString reason(int errorNumber)
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+unsigned newFilePermissions()
+{
+    return 0666 & ~creationMask();
+}
+
+unsigned copyPermissions(unsigned sourceMode)
+{
+    return sourceMode & 0777 & ~creationMask();
+}
+
+unsigned copyPermissionsOf(const QString& source)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0)
+        return newFilePermissions();
+    return copyPermissions(info.st_mode);
+}
+
 bool isWriteProtected(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -185,15 +202,18 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     return writeWhole(file, bytes, error);
 }
 
-bool writeCopy(const QString& path, const QByteArray& bytes, QString* error)
+bool writeCopy(const QString& path, const QByteArray& bytes, unsigned permissions, QString* error)
 {
-    ReplacingFile file(path, ReplacingFile::Kind::Copy);
+    ReplacingFile file(path, ReplacingFile::Kind::Copy, permissions);
     return writeWhole(file, bytes, error);
 }
 
 } // namespace WholeFile
 
-ReplacingFile::ReplacingFile(QString target, Kind kind) : m_target(std::move(target)), m_kind(kind) {}
+ReplacingFile::ReplacingFile(QString target, Kind kind, std::optional<unsigned> permissions)
+    : m_target(std::move(target)), m_kind(kind), m_permissions(permissions)
+{
+}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -222,7 +242,7 @@ bool ReplacingFile::open()
     }
     m_written = target;
     struct stat existing {};
-    mode_t mode = newFileMode();
+    mode_t mode = m_permissions.value_or(WholeFile::newFilePermissions());
     bool saveOverFile = false;
     if (::lstat(target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
@@ -231,8 +251,10 @@ bool ReplacingFile::open()
             // A file that may not be written is not replaced either.
             if (writeProtected(target, existing))
                 return fail(EACCES);
-            mode = existing.st_mode & 07777;
             saveOverFile = m_kind == Kind::Save;
+            // A file saved keeps its permissions; a copy has its own.
+            if (saveOverFile)
+                mode = existing.st_mode & 07777;
         }
     }
     if (saveOverFile) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Files written whole or not at all. What the target's name stands for
 // depends on the kind of write:
 // - a save writes the file the name means: a symbolic link is followed to
@@ -29,7 +31,9 @@ class ReplacingFile {
 public:
     enum class Kind { Save, Copy };
 
-    explicit ReplacingFile(QString target, Kind kind = Kind::Save);
+    // permissions: the permission bits of a new file (by default 0666 less
+    // the process's file-creation mask); a saved file keeps its own.
+    explicit ReplacingFile(QString target, Kind kind = Kind::Save, std::optional<unsigned> permissions = {});
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -54,6 +58,7 @@ private:
 
     QString m_target;
     Kind m_kind;
+    std::optional<unsigned> m_permissions;
     QByteArray m_written;     // encoded path of the file that gets the content
     QByteArray m_temporary;   // encoded path of the temporary file
     int m_fd = -1;            // the temporary file, or the file itself when written in place
@@ -66,8 +71,20 @@ namespace WholeFile {
 
 // Saves bytes as the content of the file at path; false with the reason in *error.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-// Writes bytes as a new file of that name; false with the reason in *error.
-bool writeCopy(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes bytes as a new file of that name with the permission bits; false
+// with the reason in *error.
+bool writeCopy(const QString& path, const QByteArray& bytes, unsigned permissions, QString* error = nullptr);
+
+// The permission bits of a file made from nothing: 0666 less the process's
+// file-creation mask.
+unsigned newFilePermissions();
+// The permission bits of a copy of a file of that mode, as cp gives them:
+// the source's, less the file-creation mask. A copy is never readable by
+// more users than its source.
+unsigned copyPermissions(unsigned sourceMode);
+// The same for a copy of the file at source (links followed); a file that
+// cannot be looked at gives those of a new file.
+unsigned copyPermissionsOf(const QString& source);
 
 // Finishes an interrupted in-place write of the file at path (links
 // followed), so that it holds its old content or all of its new one.

@@ -179,7 +179,8 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
     Fd out;
     for (int attempt = 0; attempt < 5 && !out.valid(); ++attempt) {
         temporary = temporaryNameFor(target);
-        out.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // The copy is readable by no more users than the picture on the card.
+        out.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceInfo.st_mode & 0777));
         if (!out.valid() && errno != EEXIST)
             break;
     }

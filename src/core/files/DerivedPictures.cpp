@@ -130,7 +130,7 @@ QString DerivedPictures::writeEmailCopy(const QImage& picture, const QSize& orig
         return failed(tr("the width %1 is not a positive whole number").arg(width));
     const QString target = derivedPath(folder, source, kEmailSuffix);
     QString error;
-    if (!writeJpegCopy(resized, target, quality, &error))
+    if (!writeJpegCopy(resized, target, quality, source, &error))
         return failed(error);
     // A copy missing from the ledger only stays on disk after quit.
     if (m_ledger)

@@ -4,6 +4,7 @@
 #include "core/pictures/ImageEdit.h"
 #include "core/pictures/PictureFile.h"
 #include "core/files/ResizeRule.h"
+#include "core/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,14 +100,14 @@ QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width)
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QString* error)
+bool writeJpegCopy(const QImage& picture, const QString& path, int quality, const QString& source, QString* error)
 {
     ImageEdit edit;
     edit.SetPicture(picture);
     edit.SetColorFormat(24, 2, true);
     edit.setSaveOption(0);
     edit.setJpegQuality(quality);
-    if (edit.SaveToFile(path, ImageEdit::Jpeg))
+    if (edit.SaveToFile(path, ImageEdit::Jpeg, WholeFile::copyPermissionsOf(source)))
         return true;
     if (error)
         *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + edit.lastError();
@@ -146,7 +147,7 @@ bool writeWebCopies(const QString& picture, const QString& folder, const WebCopy
             stateText(QString::fromLatin1(level.stateText));
         current = resizeByRule(current, decoded.originalSize, level.width);
         QString reason;
-        if (!writeJpegCopy(current, derivedPath(folder, picture, level.suffix), sizes.quality, &reason))
+        if (!writeJpegCopy(current, derivedPath(folder, picture, level.suffix), sizes.quality, picture, &reason))
             return fail(reason);
     }
     return true;

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
 class QPaintDevice;
 
@@ -32,9 +34,10 @@ public:
 
     // Writes the held picture as a new file of that name (a copy: a file or
     // symbolic link of the name is replaced, never written through) through
-    // a temporary file that takes the name only when complete. Format 4 is
-    // JPEG at JpegQuality().
-    bool SaveToFile(const QString& path, int format = Jpeg);
+    // a temporary file that takes the name only when complete, with the
+    // permission bits (by default those of a new file). Format 4 is JPEG at
+    // JpegQuality().
+    bool SaveToFile(const QString& path, int format = Jpeg, std::optional<unsigned> permissions = {});
     void setJpegQuality(int quality);
     int JpegQuality() const { return m_jpegQuality; }
 
