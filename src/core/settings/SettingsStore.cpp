@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <climits>
+#include <utility>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,17 @@ SettingsStore::SettingsStore(const QString& settingsFile)
 
 SettingsStore::~SettingsStore() = default;
 
+SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store)
+{
+    ++m_store.m_batches;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--m_store.m_batches == 0)
+        m_store.flush();
+}
+
 void SettingsStore::WriteMachineSetting(const QString& keyPath, const QString& name,
                                         const QVariant& value, int valueType)
 {
@@ -70,28 +82,40 @@ void SettingsStore::WriteMachineSetting(const QString& keyPath, const QString& n
     // memory too: a failed write leaves no trace.
     if (name.isEmpty() || !m_settings->isWritable())
         return;
-    QVariant stored;
+    Pending pending;
     switch (valueType) {
     case TextValue:
-        stored = value.toString();
+        pending.value = value.toString();
         break;
     case NumberValue:
-        stored = value.toInt();
+        pending.value = value.toInt();
+        pending.number = true;
         break;
     default:
         return;
     }
-    // Each write reaches the file at once, like a registry write.
-    const QString key = settingsKey(keyPath, name);
-    if (!writeWhole(key, stored))
-        return;
-    if (valueType == NumberValue)
-        m_numbers.insert(key, stored.toInt());
-    else
-        m_numbers.remove(key);
+    m_pending.insert(settingsKey(keyPath, name), pending);
+    // Outside a batch each write reaches the file at once, like a registry write.
+    if (m_batches == 0)
+        flush();
 }
 
-bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
+void SettingsStore::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QHash<QString, Pending> changes = std::exchange(m_pending, {});
+    if (!writeWhole(changes))
+        return;
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        if (change->number)
+            m_numbers.insert(change.key(), change->value.toInt());
+        else
+            m_numbers.remove(change.key());
+    }
+}
+
+bool SettingsStore::writeWhole(const QHash<QString, Pending>& changes)
 {
     // QSettings makes the whole new content in a scratch file, which is read
     // back to check that all of it arrived; the content is then saved over
@@ -102,13 +126,21 @@ bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
     const QTemporaryDir scratchFolder;
     if (!scratchFolder.isValid())
         return false;
+    const auto wanted = [&](const QString& key) {
+        const auto change = changes.constFind(key);
+        return change != changes.cend() ? change->value : m_settings->value(key);
+    };
+    QStringList keys = m_settings->allKeys();
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        if (!keys.contains(change.key()))
+            keys.append(change.key());
+    }
     const QString scratch = scratchFolder.filePath(QStringLiteral("settings.conf"));
     {
         QSettings next(scratch, QSettings::IniFormat);
         next.setFallbacksEnabled(false);
-        for (const QString& each : m_settings->allKeys())
-            next.setValue(each, m_settings->value(each));
-        next.setValue(key, value);
+        for (const QString& key : keys)
+            next.setValue(key, wanted(key));
         next.sync();
         if (next.status() != QSettings::NoError)
             return false;
@@ -118,17 +150,15 @@ bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
     const QString checkName = scratchFolder.filePath(QStringLiteral("check.conf"));
     if (::link(QFile::encodeName(scratch).constData(), QFile::encodeName(checkName).constData()) != 0)
         return false;
-    bool complete = true;
     {
-        QSettings check(checkName, QSettings::IniFormat);
-        complete = check.status() == QSettings::NoError && sameValue(check.value(key), value);
-        for (const QString& each : m_settings->allKeys()) {
-            if (complete && each != key)
-                complete = sameValue(check.value(each), m_settings->value(each));
+        const QSettings check(checkName, QSettings::IniFormat);
+        if (check.status() != QSettings::NoError)
+            return false;
+        for (const QString& key : keys) {
+            if (!sameValue(check.value(key), wanted(key)))
+                return false;
         }
     }
-    if (!complete)
-        return false;
     QFile written(scratch);
     if (!written.open(QIODevice::ReadOnly))
         return false;
@@ -156,6 +186,8 @@ QVariant SettingsStore::ReadMachineSetting(const QString& keyPath, const QString
     if (name.isEmpty())
         return {};
     const QString key = settingsKey(keyPath, name);
+    if (const auto pending = m_pending.constFind(key); pending != m_pending.cend())
+        return pending->number ? QVariant(pending->value.toInt()) : QVariant(pending->value.toString());
     const QVariant stored = m_settings->value(key);
     if (!stored.isValid())
         return {};
