@@ -231,6 +231,9 @@ void TestSavedIdentity::killedSaveLeavesAPictureWhole()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kChildTarget), real);
     environment.insert(QLatin1String(kChildBytes), newBytes);
+    // The leak checker of a sanitizer build cannot run under a tracer.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     const QStringList calls = {"write", "pwrite64", "ftruncate", "fsync", "fdatasync", "rename",
                                "unlink", "fchown", "fchmod", "fsetxattr"};
     int kills = 0;
