@@ -15,8 +15,22 @@
 
 namespace {
 
+// The process's file-creation mask. Read from the system's status of the
+// process: setting the mask to learn it would let files that other threads
+// make meanwhile be made without it.
 mode_t creationMask()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
@@ -242,7 +256,6 @@ bool ReplacingFile::open()
     }
     m_written = target;
     struct stat existing {};
-    mode_t mode = m_permissions.value_or(WholeFile::newFilePermissions());
     bool saveOverFile = false;
     if (::lstat(target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
@@ -252,9 +265,6 @@ bool ReplacingFile::open()
             if (writeProtected(target, existing))
                 return fail(EACCES);
             saveOverFile = m_kind == Kind::Save;
-            // A file saved keeps its permissions; a copy has its own.
-            if (saveOverFile)
-                mode = existing.st_mode & 07777;
         }
     }
     if (saveOverFile) {
@@ -276,7 +286,8 @@ bool ReplacingFile::open()
         cancel();
         return openInPlace();
     }
-    if (::fchmod(m_fd, mode) != 0)
+    // A new file or a copy: the permissions asked for, or those of a new file.
+    if (::fchmod(m_fd, m_permissions.value_or(WholeFile::newFilePermissions())) != 0)
         return fail(errno);
     return true;
 }
