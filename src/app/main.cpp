@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/Folders.h"
+#include "core/InPlaceWrite.h"
 #include "core/SingleInstance.h"
 #include "core/settings/SecretServicePasswordStore.h"
 #include "core/settings/SettingsStore.h"
@@ -53,6 +54,9 @@ int main(int argc, char* argv[])
         messages.show(QString::fromLatin1(kAlreadyRunningMessage));
         return 0;
     }
+
+    // Files whose in-place save a crash interrupted get their old content back.
+    InPlaceWrite::recoverAll();
 
     AppState state;
     SettingsStore settings(paths.settingsFile());

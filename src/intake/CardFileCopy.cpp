@@ -1,4 +1,6 @@
 #include "intake/CardFileCopy.h"
+
+#include "core/WholeFile.h"
 #include "intake/CardNames.h"
 #include "intake/CardTemporary.h"
 
@@ -154,6 +156,13 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
     if (copyInfo.st_size != sourceInfo.st_size) {
         result.error = tr("the copy has %1 bytes, the file %2 bytes")
                            .arg(qint64(copyInfo.st_size)).arg(qint64(sourceInfo.st_size));
+        return result;
+    }
+    // The copy is readable by no more users than the picture on the card.
+    // Set once it is written: a temporary made read-only at once could not
+    // be locked or written by its own maker.
+    if (::fchmod(temporary.fd(), WholeFile::copyPermissions(sourceInfo.st_mode)) != 0) {
+        result.error = reason(errno);
         return result;
     }
     // The picture keeps its date; a failure here changes nothing else.

@@ -1,10 +1,13 @@
 #include "intake/ScanFileWriter.h"
 
+#include "core/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <limits>
@@ -77,7 +80,8 @@ Result writeNew(const QImage& page, const QString& folder)
         return result;
     }
     QTemporaryFile temporary(dir.filePath(QStringLiteral(".scan-XXXXXX.part")));
-    if (!temporary.open()) {
+    // A new file has the usual mode, not the temporary file's private one.
+    if (!temporary.open() || ::fchmod(temporary.handle(), WholeFile::newFilePermissions()) != 0) {
         result.error = writeError(folder, temporary.errorString());
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/settings/PasswordStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -161,6 +162,8 @@ void frmDirectorySettings::onOk()
         m_messages.show(problem, Messages::Icon::Warning);
         return;
     }
+    // One write of the settings file for all the values.
+    const SettingsStore::Batch batch(m_settings);
     DirectorySettingsForm::store(m_settings, typed);
     const QString passwordProblem =
         m_password.save(m_passwordEdited ? std::optional<QString>(SmtpPassword->text()) : std::nullopt);

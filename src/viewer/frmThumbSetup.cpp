@@ -1,6 +1,7 @@
 #include "viewer/frmThumbSetup.h"
 
 #include "core/Messages.h"
+#include "core/settings/SettingsStore.h"
 #include "core/settings/ThumbSettingsForm.h"
 
 #include <QCheckBox>
@@ -64,6 +65,8 @@ void frmThumbSetup::onOk()
         ThumbSize->setFocus();
         return;
     }
+    // One write of the settings file for all the values.
+    const SettingsStore::Batch batch(m_settings);
     ThumbSettingsForm::store(m_settings, values);
     accept();
 }

@@ -1,5 +1,6 @@
-// Every file the program writes is written whole or not at all, and a file
-// is replaced, never written through a link of its name.
+// Every file the program writes is written whole or not at all, and a
+// symbolic link of its name is followed: the file it points to gets the new
+// content, and the link stays.
 
 #include "core/AppPaths.h"
 #include "core/files/EmailCopyLedger.h"
@@ -33,8 +34,10 @@ private slots:
     void init();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
-    void linkIsReplacedNotWrittenThrough_data();
-    void linkIsReplacedNotWrittenThrough();
+    void writeProtectedFileIsKept_data();
+    void writeProtectedFileIsKept();
+    void linkedFileIsWritten_data();
+    void linkedFileIsWritten();
 
 private:
     // The file each writer writes, with some old content in it.
@@ -123,7 +126,32 @@ void TestWholeFiles::fullDiskKeepsTheOldFile()
     }
 }
 
-void TestWholeFiles::linkIsReplacedNotWrittenThrough_data()
+void TestWholeFiles::writeProtectedFileIsKept_data()
+{
+    fullDiskKeepsTheOldFile_data();
+}
+
+void TestWholeFiles::writeProtectedFileIsKept()
+{
+    QFETCH(int, writer);
+    QFETCH(QByteArray, old);
+    const QString file = fileOf(Writer(writer));
+    QVERIFY(TestPictures::writeFile(file, old));
+    // No write permission bit: protected from root as well.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QStringList before = folderEntries(file);
+
+    QVERIFY(!write(Writer(writer)));
+    QCOMPARE(TestPictures::readFile(file), old);
+    QCOMPARE(folderEntries(file), before);
+    if (writer == LastPictures) {
+        QCOMPARE(m_messages.count(), 1);
+        QVERIFY2(m_messages.last().contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+                 qPrintable(m_messages.last()));
+    }
+}
+
+void TestWholeFiles::linkedFileIsWritten_data()
 {
     QTest::addColumn<int>("writer");
     QTest::newRow("LMV.INI") << int(Ini);
@@ -133,18 +161,25 @@ void TestWholeFiles::linkIsReplacedNotWrittenThrough_data()
     QTest::newRow("settings") << int(Settings);
 }
 
-void TestWholeFiles::linkIsReplacedNotWrittenThrough()
+void TestWholeFiles::linkedFileIsWritten()
 {
     QFETCH(int, writer);
     const QString file = fileOf(Writer(writer));
-    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
-    QVERIFY(TestPictures::writeFile(elsewhere, "someone else's file\n"));
-    QVERIFY(QFile::link(elsewhere, file));
+    // The user keeps the real file elsewhere, named by a relative link.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("kept/real.txt"));
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+    QVERIFY(TestPictures::writeFile(elsewhere, "[Old]\nkept=1\n"));
+    const QString relative = QDir(QFileInfo(file).absolutePath()).relativeFilePath(elsewhere);
+    QVERIFY(QFile::link(relative, file));
+    const QStringList before = folderEntries(file);
 
     QVERIFY(write(Writer(writer)));
-    QCOMPARE(TestPictures::readFile(elsewhere), QByteArray("someone else's file\n"));
-    QVERIFY(!QFileInfo(file).isSymLink());
-    QVERIFY(TestPictures::readFile(file).contains(kLong.toUtf8()));
+    QVERIFY(QFileInfo(file).isSymLink());
+    QCOMPARE(QFileInfo(file).symLinkTarget(), QFileInfo(elsewhere).canonicalFilePath());
+    QVERIFY(TestPictures::readFile(elsewhere).contains(kLong.toUtf8()));
+    QCOMPARE(folderEntries(file), before);
+    QCOMPARE(QDir(QFileInfo(elsewhere).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("real.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFiles)

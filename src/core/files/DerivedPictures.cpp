@@ -130,7 +130,7 @@ QString DerivedPictures::writeEmailCopy(const QImage& picture, const QSize& orig
     if (resized.isNull())
         return failed(error);
     const QString target = derivedPath(folder, source, kEmailSuffix);
-    if (!writeJpegCopy(resized, target, quality, &error))
+    if (!writeJpegCopy(resized, target, quality, source, &error))
         return failed(error);
     // A copy missing from the ledger only stays on disk after quit.
     if (m_ledger)

@@ -36,7 +36,7 @@ bool isSameFile(const QString& source, const QString& target)
 
 // Opens the source for reading; only a plain file is read (a pipe or a
 // device would block or never end).
-int openSource(const QString& source, QString* error)
+int openSource(const QString& source, mode_t* mode, QString* error)
 {
     const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -49,7 +49,7 @@ int openSource(const QString& source, QString* error)
         ::close(fd);
         return -1;
     }
-
+    *mode = info.st_mode;
     return fd;
 }
 
@@ -86,10 +86,12 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target, cons
     // would block the copy or never end.
     if (PictureFile check; !check.open(source, &result.error))
         return result;
-    const int in = openSource(source, &result.error);
+    mode_t mode = 0;
+    const int in = openSource(source, &mode, &result.error);
     if (in < 0)
         return result;
-    ReplacingFile out(target);
+    // The copy is readable by no more users than the picture.
+    ReplacingFile out(target, ReplacingFile::Kind::Copy, WholeFile::copyPermissions(mode));
     if (!out.open()) {
         ::close(in);
         result.error = out.error();

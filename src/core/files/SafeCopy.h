@@ -18,7 +18,8 @@ struct FileCopyResult {
 };
 
 // Copies the plain file byte for byte to target and gives the copy the
-// source's modification time. The source is never changed. When cancelled
+// source's modification time and permission bits (less the file-creation
+// mask, as cp does). The source is never changed. When cancelled
 // becomes true the copy stops and the target stays as it was.
 FileCopyResult copyFileSafely(const QString& source, const QString& target,
                               const std::atomic_bool* cancelled = nullptr);

@@ -4,6 +4,7 @@
 #include "core/pictures/ImageEdit.h"
 #include "core/pictures/PictureReader.h"
 #include "core/files/ResizeRule.h"
+#include "core/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,14 +104,14 @@ QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width,
     return resized;
 }
 
-bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QString* error)
+bool writeJpegCopy(const QImage& picture, const QString& path, int quality, const QString& source, QString* error)
 {
     ImageEdit edit;
     edit.SetPicture(picture);
     edit.SetColorFormat(24, 2, true);
     edit.setSaveOption(0);
     edit.setJpegQuality(quality);
-    if (edit.SaveToFile(path, ImageEdit::Jpeg))
+    if (edit.SaveToFile(path, ImageEdit::Jpeg, WholeFile::copyPermissionsOf(source)))
         return true;
     if (error)
         *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + edit.lastError();
@@ -152,7 +153,7 @@ bool writeWebCopies(const QString& picture, const QString& folder, const WebCopy
         current = resizeByRule(current, decoded.originalSize, level.width, &reason);
         if (current.isNull())
             return fail(reason);
-        if (!writeJpegCopy(current, derivedPath(folder, picture, level.suffix), sizes.quality, &reason))
+        if (!writeJpegCopy(current, derivedPath(folder, picture, level.suffix), sizes.quality, picture, &reason))
             return fail(reason);
     }
     return true;

@@ -35,8 +35,10 @@ ReducedPicture decodeAtWidth(const QString& path, int width, const std::atomic_b
 // large to be made (as decodeAtWidth refuses it).
 QImage resizeByRule(const QImage& picture, const QSize& originalSize, int width, QString* error = nullptr);
 
-// Writes the picture as 24-bit colour JPEG at the quality.
-bool writeJpegCopy(const QImage& picture, const QString& path, int quality, QString* error);
+// Writes the picture as 24-bit colour JPEG at the quality, a copy made from
+// the picture file source: it gets the source's permission bits.
+bool writeJpegCopy(const QImage& picture, const QString& path, int quality, const QString& source,
+                   QString* error);
 
 struct WebCopySizes {
     int high = 0;

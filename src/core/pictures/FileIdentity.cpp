@@ -11,6 +11,7 @@ FileIdentity fromStat(const struct stat& info)
     FileIdentity identity;
     identity.size = qint64(info.st_size);
     identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     identity.inode = quint64(info.st_ino);
     identity.device = quint64(info.st_dev);
     return identity;

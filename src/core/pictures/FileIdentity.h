@@ -6,13 +6,16 @@
 #include <optional>
 
 // What tells one state of a file apart from another: its size, its
-// modification time to the nanosecond, and the inode and device it lives
-// on. A file rewritten in place changes its time (and mostly its size); a
-// file replaced by another (renamed over, copied over by a save) changes
-// its inode. Taking one costs a single stat().
+// modification and change times to the nanosecond, and the inode and device
+// it lives on. A file rewritten in place changes its times (and mostly its
+// size); its change time also when its modification time is put back (as
+// touch -r does), since only the system sets it. A file replaced by another
+// (renamed over, copied over by a save) changes its inode. Taking one costs
+// a single stat().
 struct FileIdentity {
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
     quint64 inode = 0;
     quint64 device = 0;
 

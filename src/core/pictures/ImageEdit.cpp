@@ -86,7 +86,7 @@ void ImageEdit::SetPicture(const QImage& picture)
     m_lastError.clear();
 }
 
-bool ImageEdit::SaveToFile(const QString& path, int format)
+bool ImageEdit::SaveToFile(const QString& path, int format, std::optional<unsigned> permissions)
 {
     if (format != Jpeg) {
         m_lastError = QStringLiteral("Unsupported file format %1").arg(format);
@@ -105,7 +105,7 @@ bool ImageEdit::SaveToFile(const QString& path, int format)
         m_lastError = writer.errorString();
         return false;
     }
-    if (!WholeFile::write(path, bytes, &m_lastError))
+    if (!WholeFile::writeCopy(path, bytes, permissions.value_or(WholeFile::newFilePermissions()), &m_lastError))
         return false;
     m_lastError.clear();
     return true;

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class QPainter;
 class QPaintDevice;
 
@@ -30,9 +32,12 @@ public:
     const QImage& Picture() const { return m_picture; }
     bool isNull() const { return m_picture.isNull(); }
 
-    // Writes the held picture through a temporary file that replaces the old
-    // file only when complete. Format 4 is JPEG at JpegQuality().
-    bool SaveToFile(const QString& path, int format = Jpeg);
+    // Writes the held picture as a new file of that name (a copy: a file or
+    // symbolic link of the name is replaced, never written through) through
+    // a temporary file that takes the name only when complete, with the
+    // permission bits (by default those of a new file). Format 4 is JPEG at
+    // JpegQuality().
+    bool SaveToFile(const QString& path, int format = Jpeg, std::optional<unsigned> permissions = {});
     void setJpegQuality(int quality);
     int JpegQuality() const { return m_jpegQuality; }
 

@@ -91,6 +91,8 @@ bool saveOver(const QImage& picture, const QString& path, int quality, QString* 
     if (format.isEmpty())
         return fail(reason);
 
+    // The old picture whole, should its last save have been interrupted.
+    WholeFile::finishInterruptedWrite(path);
     QByteArray original;
     if (QFile old(path); old.exists()) {
         if (!old.open(QIODevice::ReadOnly))

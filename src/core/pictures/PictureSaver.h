@@ -11,8 +11,9 @@
 // - the old file's Exif, IPTC and XMP information (and colour profile) go
 //   over to the new file, with the orientation set to upright, because the
 //   picture is held upright;
-// - the bytes go to a temporary file that replaces the old file only when
-//   complete, so a failed save leaves the old file whole.
+// - the file is written whole or not at all (WholeFile: replaced by a new
+//   file that carries its owner, mode and attributes, or written in place
+//   behind a backup), so a failed save leaves the old file whole.
 namespace PictureSaver {
 
 // The writer format ("jpeg", "png", "bmp", "tiff", ...) a picture saved

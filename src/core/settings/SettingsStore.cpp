@@ -1,15 +1,17 @@
 #include "core/settings/SettingsStore.h"
 #include "core/settings/SettingRanges.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <climits>
+#include <utility>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +64,17 @@ SettingsStore::SettingsStore(const QString& settingsFile)
 
 SettingsStore::~SettingsStore() = default;
 
+SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store)
+{
+    ++m_store.m_batches;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--m_store.m_batches == 0)
+        m_store.flush();
+}
+
 void SettingsStore::WriteMachineSetting(const QString& keyPath, const QString& name,
                                         const QVariant& value, int valueType)
 {
@@ -69,83 +82,100 @@ void SettingsStore::WriteMachineSetting(const QString& keyPath, const QString& n
     // memory too: a failed write leaves no trace.
     if (name.isEmpty() || !m_settings->isWritable())
         return;
-    QVariant stored;
+    Pending pending;
     switch (valueType) {
     case TextValue:
-        stored = value.toString();
+        pending.value = value.toString();
         break;
     case NumberValue:
-        stored = value.toInt();
+        pending.value = value.toInt();
+        pending.number = true;
         break;
     default:
         return;
     }
-    // Each write reaches the file at once, like a registry write.
-    const QString key = settingsKey(keyPath, name);
-    if (!writeWhole(key, stored))
-        return;
-    if (valueType == NumberValue)
-        m_numbers.insert(key, stored.toInt());
-    else
-        m_numbers.remove(key);
+    m_pending.insert(settingsKey(keyPath, name), pending);
+    // Outside a batch each write reaches the file at once, like a registry write.
+    if (m_batches == 0)
+        flush();
 }
 
-bool SettingsStore::writeWhole(const QString& key, const QVariant& value)
+void SettingsStore::flush()
 {
-    // The whole new file is made beside the old one, read back to check that
-    // all of it arrived, flushed, and only then put in place of the old one.
+    if (m_pending.isEmpty())
+        return;
+    const QHash<QString, Pending> changes = std::exchange(m_pending, {});
+    if (!writeWhole(changes))
+        return;
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        if (change->number)
+            m_numbers.insert(change.key(), change->value.toInt());
+        else
+            m_numbers.remove(change.key());
+    }
+}
+
+bool SettingsStore::writeWhole(const QHash<QString, Pending>& changes)
+{
+    // QSettings makes the whole new content in a scratch file, which is read
+    // back to check that all of it arrived; the content is then saved over
+    // the settings file (or the file a link of its name points to) whole.
     const QString path = m_settings->fileName();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (WholeFile::isWriteProtected(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QTemporaryFile scratch(QDir(folder).filePath(QStringLiteral(".settings.XXXXXX")));
-    if (!scratch.open())
+    const QTemporaryDir scratchFolder;
+    if (!scratchFolder.isValid())
         return false;
-    scratch.close();
+    const auto wanted = [&](const QString& key) {
+        const auto change = changes.constFind(key);
+        return change != changes.cend() ? change->value : m_settings->value(key);
+    };
+    QStringList keys = m_settings->allKeys();
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        if (!keys.contains(change.key()))
+            keys.append(change.key());
+    }
+    const QString scratch = scratchFolder.filePath(QStringLiteral("settings.conf"));
     {
-        QSettings next(scratch.fileName(), QSettings::IniFormat);
+        QSettings next(scratch, QSettings::IniFormat);
         next.setFallbacksEnabled(false);
-        for (const QString& each : m_settings->allKeys())
-            next.setValue(each, m_settings->value(each));
-        next.setValue(key, value);
+        for (const QString& key : keys)
+            next.setValue(key, wanted(key));
         next.sync();
         if (next.status() != QSettings::NoError)
             return false;
     }
     // Read back under a second name: QSettings keeps what it wrote in memory
     // under the first one and would not see a cut file.
-    const QString checkName = scratch.fileName() + QStringLiteral(".check");
-    if (::link(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(checkName).constData()) != 0)
+    const QString checkName = scratchFolder.filePath(QStringLiteral("check.conf"));
+    if (::link(QFile::encodeName(scratch).constData(), QFile::encodeName(checkName).constData()) != 0)
         return false;
-    bool complete = true;
     {
-        QSettings check(checkName, QSettings::IniFormat);
-        complete = check.status() == QSettings::NoError && sameValue(check.value(key), value);
-        for (const QString& each : m_settings->allKeys()) {
-            if (complete && each != key)
-                complete = sameValue(check.value(each), m_settings->value(each));
+        const QSettings check(checkName, QSettings::IniFormat);
+        if (check.status() != QSettings::NoError)
+            return false;
+        for (const QString& key : keys) {
+            if (!sameValue(check.value(key), wanted(key)))
+                return false;
         }
     }
-    QFile::remove(checkName);
-    if (!complete)
+    QFile written(scratch);
+    if (!written.open(QIODevice::ReadOnly))
         return false;
-    QFile written(scratch.fileName());
-    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+    const QByteArray bytes = written.readAll();
+    const QFileInfo before(path);
+    const bool existed = before.exists();
+    if (!WholeFile::write(path, bytes))
         return false;
-    written.close();
     // QSettings re-reads a file it knows only when its size or time changed:
     // a new content of the old size written within the same millisecond
     // gets a later time.
-    const QFileInfo before(path);
-    const QFileInfo after(scratch.fileName());
-    if (before.exists() && before.size() == after.size() && before.lastModified() >= after.lastModified()) {
+    const QFileInfo after(path);
+    if (existed && before.size() == after.size() && before.lastModified() >= after.lastModified()) {
         const qint64 ms = before.lastModified().toMSecsSinceEpoch() + 1;
         const timespec times[2] = {{ms / 1000, (ms % 1000) * 1000000}, {ms / 1000, (ms % 1000) * 1000000}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(scratch.fileName()).constData(), times, 0);
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
     }
-    if (::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    scratch.setAutoRemove(false);
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     m_settings->setFallbacksEnabled(false);
     return true;
@@ -156,6 +186,8 @@ QVariant SettingsStore::ReadMachineSetting(const QString& keyPath, const QString
     if (name.isEmpty())
         return {};
     const QString key = settingsKey(keyPath, name);
+    if (const auto pending = m_pending.constFind(key); pending != m_pending.cend())
+        return pending->number ? QVariant(pending->value.toInt()) : QVariant(pending->value.toString());
     const QVariant stored = m_settings->value(key);
     if (!stored.isValid())
         return {};

@@ -10,9 +10,27 @@ class QSettings;
 
 // The settings of the program: named text values under the key
 // "Software\Lumivo", kept in a settings file through QSettings. Other key
-// paths (the system-information tool's) go through the same store.
+// paths (the system-information tool's) go through the same store. Each
+// write of the file is whole and synced; a value written outside a Batch is
+// written at once, the values written during a Batch together at its end.
 class SettingsStore {
 public:
+    // One write of the file for one user action (a dialog's OK, a picker's
+    // time on screen): while a batch lives, values written are held (and
+    // read back) in memory; when the last open batch ends they all go to
+    // the file in one whole write. If that write fails, the file and the
+    // values stay as they were before the batch.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& m_store;
+    };
+
     static constexpr const char* kLumivoKey = "Software\\Lumivo";
     enum ValueType { TextValue = 1, NumberValue = 4 };
 
@@ -43,11 +61,21 @@ public:
     void sync();
 
 private:
-    // Puts the store's values with key = value into a new file that replaces
-    // the old one whole; false, changing nothing, when that fails.
-    bool writeWhole(const QString& key, const QVariant& value);
+    struct Pending {
+        QVariant value;
+        bool number = false;   // written as a number (type 4)
+    };
+
+    // Writes the values held to the file.
+    void flush();
+    // Puts the store's values with the changes into the file, whole; false,
+    // changing nothing, when that fails.
+    bool writeWhole(const QHash<QString, Pending>& changes);
 
     std::unique_ptr<QSettings> m_settings;
     // Values written as numbers (type 4) in this run, by settings key.
     QHash<QString, int> m_numbers;
+    // Values written and not yet in the file, by settings key.
+    QHash<QString, Pending> m_pending;
+    int m_batches = 0;   // batches open
 };

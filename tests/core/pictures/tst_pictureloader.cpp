@@ -370,21 +370,37 @@ timespec modifiedOf(const QString& path)
     return info.st_mtim;
 }
 
+qint64 changedNsOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+}
+
+// The change time of a file written now.
+qint64 changeTimeNow(const QString& scratch)
+{
+    return writeBytes(scratch, "now") ? changedNsOf(scratch) : 0;
+}
+
 } // namespace
 
 // A cached picture whose file changed is never given: rewritten in place
-// (the same size, a time a nanosecond later) or replaced by another file
-// (the same size and time, another inode).
+// (the same size, a time a nanosecond later, or its old time put back) or
+// replaced by another file (the same size and time, another inode).
 void TestPictureLoader::changedFileIsReadAgain_data()
 {
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("rewritten in place") << false;
-    QTest::newRow("replaced") << true;
+    QTest::addColumn<bool>("timePutBack");
+    QTest::newRow("rewritten in place") << false << false;
+    QTest::newRow("rewritten in place, its time put back") << false << true;
+    QTest::newRow("replaced") << true << false;
 }
 
 void TestPictureLoader::changedFileIsReadAgain()
 {
     QFETCH(bool, replaced);
+    QFETCH(bool, timePutBack);
     const QString shown = m_dir.filePath(QStringLiteral("shown.bmp"));
     const QString changed = m_dir.filePath(QStringLiteral("changed.bmp"));
     QVERIFY(writeBytes(shown, bmpBytes(Qt::red)));
@@ -394,7 +410,16 @@ void TestPictureLoader::changedFileIsReadAgain()
     QTRY_VERIFY_WITH_TIMEOUT(loader.isCached(changed), Patience::kOtherThreadMs);
 
     timespec time = modifiedOf(changed);
-    if (replaced) {
+    const std::optional<FileIdentity> before = FileIdentity::of(changed);
+    if (timePutBack) {
+        // The change time comes from the system's coarse clock: the rewrite
+        // must fall after the tick the file was written in.
+        const QString scratch = m_dir.filePath(QStringLiteral("scratch"));
+        QTRY_VERIFY(changeTimeNow(scratch) > changedNsOf(changed));
+        QVERIFY(writeBytes(changed, bmpBytes(Qt::blue)));
+        QVERIFY(setModified(changed, time));
+        QCOMPARE(modifiedOf(changed).tv_nsec, time.tv_nsec);
+    } else if (replaced) {
         const QString other = m_dir.filePath(QStringLiteral("other.bmp"));
         QVERIFY(writeBytes(other, bmpBytes(Qt::blue)));
         QVERIFY(setModified(other, time));
@@ -411,6 +436,7 @@ void TestPictureLoader::changedFileIsReadAgain()
     const QImage picture = forToken(loaded, token).last().at(2).value<QImage>();
     QCOMPARE(picture.pixel(10, 10), qRgb(0, 0, 255));
     QCOMPARE(loader.cachedIdentity(changed), FileIdentity::of(changed));
+    QVERIFY(FileIdentity::of(changed) != before);
 }
 
 void TestPictureLoader::invalidateDropsPathsAndFolders()

@@ -50,6 +50,8 @@ private slots:
     void keepsMetadata();
     void failureLeavesFileWhole_data();
     void failureLeavesFileWhole();
+    void saveThroughLinkWritesItsTarget_data();
+    void saveThroughLinkWritesItsTarget();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -189,6 +191,9 @@ void TestPictureSaver::failureLeavesFileWhole_data()
     QTest::newRow("disk full, small file") << "small.jpg" << "limit" << full;
     QTest::newRow("gif cannot be written") << "anim.gif" << "gif" << "GIF";
     QTest::newRow("png data named gif") << "png.gif" << "png named gif" << "GIF";
+    // A file nobody may write stays as it is, also for root.
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("write-protected file") << "locked.jpg" << "protected" << denied;
 }
 
 void TestPictureSaver::failureLeavesFileWhole()
@@ -204,6 +209,8 @@ void TestPictureSaver::failureLeavesFileWhole()
         QVERIFY(quarters().save(&buffer, "PNG"));
     }
     QVERIFY(writeFile(file, before));
+    if (failure == QLatin1String("protected"))
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     QString error;
     bool saved = true;
@@ -219,6 +226,49 @@ void TestPictureSaver::failureLeavesFileWhole()
     QVERIFY2(error.contains(reasonPart), qPrintable(error));
     QCOMPARE(readFile(file), before);
     QCOMPARE(files(), QStringList{name});
+}
+
+void TestPictureSaver::saveThroughLinkWritesItsTarget_data()
+{
+    // The links from the saved name to the real picture, each made in the
+    // folder of the link before it: the first is "pics/link.jpg".
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("beside it") << QStringList{QStringLiteral("real/real.jpg")};
+    QTest::newRow("relative, into another folder") << QStringList{QStringLiteral("../real/real.jpg")};
+    QTest::newRow("absolute") << QStringList{QStringLiteral("<abs>")};
+    QTest::newRow("a link to a link") << QStringList{QStringLiteral("second.jpg"), QStringLiteral("../real/real.jpg")};
+}
+
+void TestPictureSaver::saveThroughLinkWritesItsTarget()
+{
+    QFETCH(QStringList, links);
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("pics/real")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("real")));
+    const QString real = links.last() == QLatin1String("real/real.jpg") ? path(QStringLiteral("pics/real/real.jpg"))
+                                                                          : path(QStringLiteral("real/real.jpg"));
+    const QImage original = quarters(64, 32);
+    QVERIFY(original.save(real, "jpeg"));
+    QString from = path(QStringLiteral("pics/link.jpg"));
+    const QString link = from;
+    for (const QString& to : links) {
+        QVERIFY(QFile::link(to == QLatin1String("<abs>") ? real : to, from));
+        from = QFileInfo(from).absolutePath() + QLatin1Char('/') + to;
+    }
+    const auto entries = [this] {
+        QStringList all;
+        for (const QString& folder : {QStringLiteral("pics"), QStringLiteral("pics/real"), QStringLiteral("real")})
+            all << QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return all;
+    };
+    const QStringList before = entries();
+
+    QString error;
+    QVERIFY2(PictureSaver::saveOver(turnedRight(original), link, 90, &error), qPrintable(error));
+    // The picture the link stands for is turned; the links stay links.
+    QCOMPARE(QImageReader(real).size(), QSize(32, 64));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+    QCOMPARE(entries(), before);
 }
 
 QTEST_GUILESS_MAIN(TestPictureSaver)

@@ -1,9 +1,11 @@
 #include "core/AppPaths.h"
 #include "core/settings/SettingsStore.h"
+#include "support/FileReplacements.h"
 
 #include <QtTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -29,6 +31,8 @@ private slots:
     void keyPathsAreSeparate();
     void garbageFileNeverCrashes();
     void unwritableFolderChangesNothing();
+    void batchWritesTheFileOnce();
+    void failedBatchChangesNothing();
 
 private:
     void writeRaw(const QByteArray& bytes);
@@ -272,6 +276,63 @@ void TestSettingsStore::unwritableFolderChangesNothing()
     const SettingsStore reread(settingsFile);
     QCOMPARE(reread.text("PrintDirectory"), QString());
     QCOMPARE(reread.number("HiRes"), 0);
+}
+
+// The values of a batch are read back at once and reach the file together,
+// in one write, when the last open batch ends.
+void TestSettingsStore::batchWritesTheFileOnce()
+{
+    SettingsStore store(m_file);
+    store.setText(QStringLiteral("Editor"), QStringLiteral("gimp"));
+    const QByteArray before = [this] {
+        QFile file(m_file);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    FileReplacements writes(QFileInfo(m_file).absolutePath(), QFileInfo(m_file).fileName());
+    QVERIFY(writes.valid());
+    {
+        const SettingsStore::Batch batch(store);
+        store.setText(QStringLiteral("Editor"), QStringLiteral("krita"));
+        store.setNumber(QStringLiteral("HiRes"), 1024);
+        {
+            const SettingsStore::Batch inner(store);
+            store.setFlag(QStringLiteral("CopyOriganal"), true);
+            store.WriteMachineSetting(SettingsStore::kLumivoKey, QStringLiteral("JQuality"), 80,
+                                      SettingsStore::NumberValue);
+        }
+        QCOMPARE(store.text(QStringLiteral("Editor")), QStringLiteral("krita"));
+        QCOMPARE(store.number(QStringLiteral("HiRes")), 1024);
+        QVERIFY(store.flag(QStringLiteral("CopyOriganal")));
+        QCOMPARE(store.ReadMachineSetting(SettingsStore::kLumivoKey, QStringLiteral("JQuality")), QVariant(80));
+        QCOMPARE(writes.take(), 0);
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    QCOMPARE(writes.take(), 1);
+    QCOMPARE(store.ReadMachineSetting(SettingsStore::kLumivoKey, QStringLiteral("JQuality")), QVariant(80));
+    const SettingsStore reread(m_file);
+    QCOMPARE(reread.text(QStringLiteral("Editor")), QStringLiteral("krita"));
+    QCOMPARE(reread.number(QStringLiteral("HiRes")), 1024);
+    QVERIFY(reread.flag(QStringLiteral("CopyOriganal")));
+    QCOMPARE(reread.number(QStringLiteral("JQuality")), 80);
+}
+
+// A batch whose write fails leaves the file and the values as they were.
+void TestSettingsStore::failedBatchChangesNothing()
+{
+    SettingsStore store(m_file);
+    store.setText(QStringLiteral("Editor"), QStringLiteral("gimp"));
+    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        const SettingsStore::Batch batch(store);
+        store.setText(QStringLiteral("Editor"), QStringLiteral("krita"));
+        store.setNumber(QStringLiteral("HiRes"), 1024);
+    }
+    QCOMPARE(store.text(QStringLiteral("Editor")), QStringLiteral("gimp"));
+    QCOMPARE(store.text(QStringLiteral("HiRes")), QString());
+    const SettingsStore reread(m_file);
+    QCOMPARE(reread.text(QStringLiteral("Editor")), QStringLiteral("gimp"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
