@@ -247,7 +247,7 @@ private slots:
             QCOMPARE(f.messages.count(), 0);
             QVERIFY(window.panel().showFolder(folder));
         }
-        QTRY_COMPARE(f.messages.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.messages.count(), 1, Patience::kOtherThreadMs);
         QCOMPARE(renamed.count(), 1);
         const QHash<QString, QString> newPaths({{one, two}, {two, one}});
         using NewPaths = QHash<QString, QString>;
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(f.messages.count(), 0);
         QCOMPARE(TestPictures::readFile(one), bBytes);       // B untouched
         QCOMPARE(QImage(two).size(), QSize(32, 64));         // A turned
-        QTRY_COMPARE(window.panel().preview()->picture().size(), QSize(32, 64));
+        QTRY_COMPARE_WITH_TIMEOUT(window.panel().preview()->picture().size(), QSize(32, 64), Patience::kOtherThreadMs);
     }
 
     void mainListFollowsTheRenames()
