@@ -17,7 +17,6 @@ PicturePicker::PicturePicker(const QString& caption, FileBrowserSettings hostSet
                              QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
-    , m_settingsWrites(std::in_place, settings)
     , m_messages(messages)
 {
     setWindowTitle(caption);
@@ -37,12 +36,6 @@ PicturePicker::PicturePicker(const QString& caption, FileBrowserSettings hostSet
 }
 
 PicturePicker::~PicturePicker() = default;
-
-void PicturePicker::done(int result)
-{
-    QDialog::done(result);
-    m_settingsWrites.reset();
-}
 
 void PicturePicker::buildLayout()
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/settings/SettingsStore.h"
 #include "widgets/FileBrowserPanel.h"
 
 #include <QDialog>
@@ -12,6 +11,7 @@ class PickListModel;
 class QListView;
 class QPushButton;
 class QVBoxLayout;
+class SettingsStore;
 
 // The window the picture picker and the mail picture picker share: the
 // picture browser panel, the list of picked pictures with its Add, Add All,
@@ -20,9 +20,8 @@ class QVBoxLayout;
 // The window works on its own list. Only an OK with a non-empty list hands
 // the pictures, sorted by path (PathOrder), to the program's shared state;
 // Cancel and the close box leave that state exactly as it was. The panel's
-// type boxes and folder are stored as settings at every OK click. The
-// settings the window changes reach the settings file in one write, as it
-// closes.
+// type boxes and folder are stored as settings at every OK click; the
+// panel writes what it stores to the settings file once, as it closes.
 class PicturePicker : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +40,6 @@ public:
     // Stores the panel settings; refuses an empty list with a message (the
     // window stays open), else commits the sorted list and closes.
     void OkClicked();
-    void done(int result) override;
 
     // Controls, for tests and for hosts.
     QListView* List1 = nullptr;
@@ -66,7 +64,6 @@ private:
     void buildLayout();
 
     SettingsStore& m_settings;
-    std::optional<SettingsStore::Batch> m_settingsWrites;
     Messages& m_messages;
     FileBrowserPanel* m_panel = nullptr;
     PickListModel* m_model = nullptr;

@@ -427,5 +427,13 @@ void FileBrowserPanel::showEvent(QShowEvent* event)
     if (m_preview && m_preview->parentWidget() == this && m_outer->indexOf(m_preview) < 0) {
         m_outer->addWidget(m_preview, 2);
     }
+    if (!m_settingsWrites)
+        m_settingsWrites.emplace(m_settings);
     QWidget::showEvent(event);
+}
+
+void FileBrowserPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_settingsWrites.reset();
 }

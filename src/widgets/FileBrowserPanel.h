@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/FilePatterns.h"
+#include "core/settings/SettingsStore.h"
 
 #include <QHash>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppPaths;
 class FolderBrowserView;
@@ -213,6 +215,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildButtons();
@@ -228,6 +231,9 @@ private:
     QSize previewReadSize() const;
 
     SettingsStore& m_settings;
+    // While the panel is shown, what it stores (the selection's folder at
+    // every selection, the type boxes) is kept and written once as it hides.
+    std::optional<SettingsStore::Batch> m_settingsWrites;
     const AppPaths& m_paths;
     const FileBrowserSettings m_host;
 

@@ -8,6 +8,7 @@
 #include "core/files/PlayListFile.h"
 #include "core/settings/SettingsStore.h"
 #include "widgets/ImageView.h"
+#include "support/FileReplacements.h"
 #include "support/Patience.h"
 
 #include <QAbstractButton>
@@ -669,6 +670,37 @@ private slots:
         QCOMPARE(std::count_if(all.cbegin(), all.cend(),
                                [](const MountedVolume& v) { return v.rootPath == QStringLiteral("/"); }),
                  1);
+    }
+
+    // Every window that hosts the panel (the pickers, print, album, batch
+    // rename) changes the selection's folder at every selection: the settings
+    // file is written once, as the panel hides, not at every click.
+    void selectionsAreWrittenOnceAsThePanelHides()
+    {
+        Fixture f;
+        QDir().mkpath(f.picture(QStringLiteral("p")));
+        QDir().mkpath(f.picture(QStringLiteral("q")));
+        const QStringList pictures = {f.picture(QStringLiteral("p/a.jpg")), f.picture(QStringLiteral("p/b.jpg")),
+                                      f.picture(QStringLiteral("q/c.jpg"))};
+        for (const QString& picture : pictures)
+            writePicture(picture, "JPG");
+        QWidget window;
+        FileBrowserPanel* panel = new FileBrowserPanel(f.settings, f.paths, {}, &window);
+        window.show();
+        FileReplacements writes(f.paths.programFolder(), QFileInfo(f.paths.settingsFile()).fileName());
+        QVERIFY(writes.valid());
+        for (const QString& picture : pictures) {
+            QVERIFY(panel->showFolder(QFileInfo(picture).absolutePath()));
+            QTRY_VERIFY_WITH_TIMEOUT((panel->selectPaths({picture}), panel->selectedPaths().size() == 1),
+                                     Patience::kOtherThreadMs);
+        }
+        const QString folder = f.picture(QStringLiteral("q/"));
+        QCOMPARE(f.settings.text(QStringLiteral("CurrentPath")), folder);
+        QCOMPARE(writes.take(), 0);
+
+        window.hide();
+        QCOMPARE(writes.take(), 1);
+        QCOMPARE(SettingsStore(f.paths.settingsFile()).text(QStringLiteral("CurrentPath")), folder);
     }
 
 private:
