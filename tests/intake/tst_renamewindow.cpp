@@ -165,8 +165,18 @@ private slots:
         QCOMPARE(window.panel().previewPath(), a);
     }
 
+    void badBaseNameRenamesNothing_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("said");   // a word the message must hold
+        QTest::newRow("folder part") << QStringLiteral("../up") << QString();
+        QTest::newRow("hides the pictures") << QStringLiteral(".Pool-") << QStringLiteral("hidden");
+    }
+
     void badBaseNameRenamesNothing()
     {
+        QFETCH(QString, base);
+        QFETCH(QString, said);
         CardFixture f;
         const QString folder = f.folder(QStringLiteral("pics"));
         f.jpeg(QStringLiteral("pics/a.jpg"));
@@ -174,9 +184,10 @@ private slots:
         QVERIFY(window.panel().showFolder(folder));
         window.panel().setFileExts(QStringLiteral("*.jpg"));
         QTest::mouseClick(window.AddAll, Qt::LeftButton);
-        window.BaseName->setText(QStringLiteral("../up"));
+        window.BaseName->setText(base);
         QTest::mouseClick(window.OK, Qt::LeftButton);
         QCOMPARE(f.messages.count(), 1);
+        QVERIFY2(f.messages.last().contains(said), qPrintable(f.messages.last()));
         QCOMPARE(namesIn(folder), QStringList({"a.jpg"}));
         QCOMPARE(window.PicNames->rowCount(), 1);
     }
@@ -199,23 +210,6 @@ private slots:
         QCOMPARE(window.PicNames->rowCount(), 0);
         QTest::mouseClick(window.RemoveSelected, Qt::LeftButton);
         QCOMPARE(window.PicNames->rowCount(), 0);
-    }
-
-    void hiddenBaseNameIsRefused()
-    {
-        CardFixture f;
-        const QString folder = f.folder(QStringLiteral("pics"));
-        f.jpeg(QStringLiteral("pics/a.jpg"));
-        RenamePics window(*f.settings, f.paths, f.messages);
-        QVERIFY(window.panel().showFolder(folder));
-        window.panel().setFileExts(QStringLiteral("*.jpg"));
-        QTest::mouseClick(window.AddAll, Qt::LeftButton);
-        window.BaseName->setText(QStringLiteral(".Pool-"));
-        QTest::mouseClick(window.OK, Qt::LeftButton);
-        QCOMPARE(f.messages.count(), 1);
-        QVERIFY(f.messages.last().contains(QStringLiteral("hidden")));
-        QCOMPARE(namesIn(folder), QStringList({"a.jpg"}));
-        QCOMPARE(window.PicNames->rowCount(), 1);
     }
 
     void interruptedBatchIsFinishedWhenTheWindowOpensThere_data()
