@@ -1,6 +1,7 @@
 #include "intake/CardFileCopy.h"
 
 #include "core/WholeFile.h"
+#include "core/files/FileContent.h"
 #include "intake/CardNames.h"
 #include "intake/CardTemporary.h"
 
@@ -10,12 +11,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <vector>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,90 +28,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("CardFileCopy", text);
 }
 
-// Copies size bytes from in to out, both at offset 0.
-bool copyBytes(int in, int out, off_t size, QString* error)
-{
-    // A clone shares the blocks (copy-on-write file systems): instant.
-    if (size > 0 && ::ioctl(out, FICLONE, in) == 0)
-        return true;
-
-    off_t done = 0;
-    bool kernelCopy = true;
-    while (done < size && kernelCopy) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n == 0)
-            break;  // the source became shorter: caught by the size check
-        if (errno == EINTR)
-            continue;
-        if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP
-                          || errno == EBADF || errno == EPERM)) {
-            kernelCopy = false;  // not between these file systems: read and write
-            break;
-        }
-        *error = reason(errno);
-        return false;
-    }
-    if (kernelCopy)
-        return true;
-
-    std::vector<char> buffer(size_t(1) << 20);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *error = reason(errno);
-            return false;
-        }
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out, buffer.data() + written, size_t(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                *error = reason(errno);
-                return false;
-            }
-            written += w;
-        }
-    }
-}
-
 } // namespace
-
-NoReplaceRename renameWithoutReplacing(const QByteArray& temporary, const QByteArray& target, QString* error)
-{
-    using Placed = NoReplaceRename;
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return Placed::Yes;
-    if (errno == EEXIST)
-        return Placed::Exists;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        *error = reason(errno);
-        return Placed::Failed;
-    }
-    // A file system without the no-replace rename: a hard link fails on an
-    // existing name just the same.
-    if (::link(temporary.constData(), target.constData()) == 0) {
-        ::unlink(temporary.constData());
-        return Placed::Yes;
-    }
-    if (errno == EEXIST)
-        return Placed::Exists;
-    // Nor hard links (FAT): look, then rename.
-    struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0)
-        return Placed::Exists;
-    if (::rename(temporary.constData(), target.constData()) == 0)
-        return Placed::Yes;
-    *error = reason(errno);
-    return Placed::Failed;
-}
 
 CardCopyResult copyCardFile(const QString& source, const QString& target, bool move)
 {
@@ -143,9 +57,8 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
         result.error = temporary.error();
         return result;
     }
-    QString error;
-    if (!copyBytes(in.get(), temporary.fd(), sourceInfo.st_size, &error)) {
-        result.error = error;
+    if (const int error = copyFileContent(in.get(), temporary.fd()); error != 0) {
+        result.error = reason(error);
         return result;
     }
     struct stat copyInfo {};

@@ -33,10 +33,3 @@ struct CardCopyResult {
 
 // The paths are CardNames text.
 CardCopyResult copyCardFile(const QString& source, const QString& target, bool move);
-
-enum class NoReplaceRename { Yes, Exists, Failed };
-// Renames a file (encoded names) unless a file of the new name exists: then
-// nothing changes and the result is Exists. Failed leaves the reason in
-// *error. On file systems without an atomic way the check and the rename are
-// two steps.
-NoReplaceRename renameWithoutReplacing(const QByteArray& from, const QByteArray& to, QString* error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/CardFileCopy.h"
+#include "core/files/FileContent.h"
 
 #include <QByteArray>
 #include <QString>

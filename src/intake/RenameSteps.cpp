@@ -1,6 +1,6 @@
 #include "intake/RenameSteps.h"
 
-#include "intake/CardFileCopy.h"
+#include "core/files/FileContent.h"
 
 #include <QCoreApplication>
 #include <QDir>

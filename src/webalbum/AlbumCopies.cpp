@@ -2,6 +2,7 @@
 
 #include "core/pictures/PictureFile.h"
 #include "core/WholeFile.h"
+#include "core/files/FileContent.h"
 #include "webalbum/AlbumFiles.h"
 
 #include <QCoreApplication>
@@ -36,69 +37,9 @@ QByteArray folderOf(const QByteArray& path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-// Copies the rest of in to out: in the kernel where the file systems allow
-// it, else through a buffer. 0 or an error number.
-int copyContent(int in, int out)
-{
-    bool inKernel = true;
-    for (;;) {
-        if (inKernel) {
-            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-            if (copied > 0)
-                continue;
-            if (copied == 0)
-                return 0;
-            if (errno == EINTR)
-                continue;
-            // Nothing was copied yet by this call: the buffer takes over from here.
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-                return errno;
-            inKernel = false;
-        }
-        char buffer[1 << 16];
-        const ssize_t read = ::read(in, buffer, sizeof buffer);
-        if (read < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (read == 0)
-            return 0;
-        for (ssize_t done = 0; done < read;) {
-            const ssize_t written = ::write(out, buffer + done, size_t(read - done));
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += written;
-        }
-    }
-}
-
-// Gives the temporary file the target's name unless a file of that name
-// appeared meanwhile. 0 or an error number.
-int putInPlace(const QByteArray& temporary, const QByteArray& target)
-{
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without that kind of rename: a link cannot replace either.
-    if (::link(temporary.constData(), target.constData()) != 0)
-        return errno;
-    ::unlink(temporary.constData());
-    return 0;
-}
-
 } // namespace
 
-AlbumCopies::AlbumCopies()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    m_mode = 0666 & ~mask;
-}
+AlbumCopies::AlbumCopies() = default;
 
 AlbumCopies::~AlbumCopies()
 {
@@ -153,7 +94,8 @@ QString AlbumCopies::copy(const QString& source, const QString& target)
         ::close(in);
         return failed(error);
     }
-    int error = ::fchmod(out, mode_t(m_mode)) == 0 ? copyContent(in, out) : errno;
+    // A copy is readable by no more users than its picture.
+    int error = ::fchmod(out, mode_t(WholeFile::copyPermissions(info.st_mode))) == 0 ? copyFileContent(in, out) : errno;
     ::close(in);
     if (error == 0) {
         // The copy keeps the picture's date; a failure changes nothing else.
@@ -192,18 +134,17 @@ QStringList AlbumCopies::commit()
         if (pending.temporary.isEmpty())
             continue;
         const QByteArray target = QFile::encodeName(pending.target);
-        int error = putInPlace(pending.temporary, target);
-        // A copy of the same picture that appeared meanwhile will do.
-        if (error == EEXIST && AlbumFiles::sameContent(pending.source, pending.target))
-            error = -1;
-        if (error == EEXIST) {
+        QString reason;
+        const NoReplaceRename placed = renameWithoutReplacing(pending.temporary, target, &reason);
+        if (placed == NoReplaceRename::Failed) {
+            problems.append(tr("%1 could not be copied to %2: %3")
+                                .arg(native(pending.source), native(pending.target), reason));
+        } else if (placed == NoReplaceRename::Exists && !AlbumFiles::sameContent(pending.source, pending.target)) {
             problems.append(tr("%1 was not copied: %2 already exists and is another picture.")
                                 .arg(native(pending.source), native(pending.target)));
-        } else if (error > 0) {
-            problems.append(tr("%1 could not be copied to %2: %3")
-                                .arg(native(pending.source), native(pending.target), WholeFile::reason(error)));
         }
-        if (error != 0) {
+        // A copy of the same picture that appeared meanwhile will do.
+        if (placed != NoReplaceRename::Yes) {
             drop(pending);
             continue;
         }

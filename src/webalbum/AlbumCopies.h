@@ -42,5 +42,4 @@ private:
 
     std::vector<Pending> m_pending;
     QHash<QString, qsizetype> m_byTarget;  // target -> index in m_pending
-    unsigned m_mode = 0;                   // the mode of a new file
 };

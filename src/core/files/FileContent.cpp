@@ -1,0 +1,87 @@
+#include "core/files/FileContent.h"
+
+#include "core/WholeFile.h"
+
+#include <vector>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int copyFileContent(int in, int out)
+{
+    // A clone shares the blocks (copy-on-write file systems): instant.
+    if (::ioctl(out, FICLONE, in) == 0)
+        return 0;
+
+    bool inKernel = true;
+    while (inKernel) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (copied > 0)
+            continue;
+        if (copied == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        // Not between these file systems: the offsets are where the kernel
+        // left them, and the buffer takes over from there.
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF
+            && errno != EPERM)
+            return errno;
+        inKernel = false;
+    }
+
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        const ssize_t read = ::read(in, buffer.data(), buffer.size());
+        if (read == 0)
+            return 0;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < read;) {
+            const ssize_t written = ::write(out, buffer.data() + done, size_t(read - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += written;
+        }
+    }
+}
+
+NoReplaceRename renameWithoutReplacing(const QByteArray& from, const QByteArray& to, QString* error)
+{
+    using Placed = NoReplaceRename;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return Placed::Yes;
+    if (errno == EEXIST)
+        return Placed::Exists;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        *error = WholeFile::reason(errno);
+        return Placed::Failed;
+    }
+    // A file system without the no-replace rename: a hard link fails on an
+    // existing name just the same.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return Placed::Yes;
+    }
+    if (errno == EEXIST)
+        return Placed::Exists;
+    // Nor hard links (FAT): look, then rename.
+    struct stat existing {};
+    if (::lstat(to.constData(), &existing) == 0)
+        return Placed::Exists;
+    if (::rename(from.constData(), to.constData()) == 0)
+        return Placed::Yes;
+    *error = WholeFile::reason(errno);
+    return Placed::Failed;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Copying a file's bytes and giving a file its name, at the level of the
+// system's calls, for the writers that place files themselves (card
+// transfers, batch renames, album copies).
+
+// Copies the rest of in to out: a clone of the blocks where the file system
+// shares them, in the kernel where the two file systems allow it, else
+// through a buffer. 0 or the error number.
+int copyFileContent(int in, int out);
+
+enum class NoReplaceRename { Yes, Exists, Failed };
+// Renames a file (encoded names) unless a file of the new name exists: then
+// nothing changes and the result is Exists. Failed leaves the reason in
+// *error. On file systems without an atomic way the check and the rename are
+// two steps.
+NoReplaceRename renameWithoutReplacing(const QByteArray& from, const QByteArray& to, QString* error);
