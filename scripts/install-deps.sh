@@ -12,7 +12,7 @@ packages=(
   xvfb xauth dbus gnome-keyring libsecret-tools
   cups printer-driver-cups-pdf sane-utils libsane1 python3-aiosmtpd openssl
   imagemagick poppler-utils libjpeg-turbo-progs libvips-tools
-  curl
+  curl strace
   chromium
 )
 
