@@ -6,6 +6,7 @@
 // recovery the next start makes).
 
 #include "core/InPlaceWrite.h"
+#include "support/Tracer.h"
 #include "core/WholeFile.h"
 #include "core/pictures/PictureSaver.h"
 #include "support/FileSizeLimit.h"
@@ -221,9 +222,7 @@ void TestSavedIdentity::killedSaveLeavesAPictureWhole_data()
 void TestSavedIdentity::killedSaveLeavesAPictureWhole()
 {
     QFETCH(bool, inPlace);
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty())
-        QSKIP("strace is not installed");
+    LUMIVO_REQUIRE_STRACE(strace);
     const QString real = path(QStringLiteral("pics/real.jpg"));
     const QString other = path(QStringLiteral("other.jpg"));
     const QString newBytes = path(QStringLiteral("new.bin"));

@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "support/Tracer.h"
 #include "KilledBatchRename.h"
 #include "support/WriteProtection.h"
 
@@ -190,8 +191,8 @@ private slots:
     {
         QFETCH(QStringList, files);
         QFETCH(QStringList, newNames);
-        if (KilledBatchRename::strace().isEmpty())
-            QSKIP("strace is not installed");
+        LUMIVO_REQUIRE_STRACE(strace);
+        Q_UNUSED(strace);
         int kills = 0;
         for (int n = 1;; ++n) {
             QVERIFY2(n < 100, "the batch never finished");

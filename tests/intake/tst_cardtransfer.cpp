@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "support/Tracer.h"
 #include "support/WriteProtection.h"
 
 #include "intake/CardFileCopy.h"
@@ -425,9 +426,7 @@ private slots:
     void killedMovesLoseNoPictureAndLeaveNothingBehind()
     {
         QFETCH(bool, acrossFileSystems);
-        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-        if (strace.isEmpty())
-            QSKIP("strace is not installed");
+        LUMIVO_REQUIRE_STRACE(strace);
         CardFixture f;
         // /dev/shm is a memory file system where it exists.
         QTemporaryDir other(QStringLiteral("/dev/shm/lumivo-test-XXXXXX"));

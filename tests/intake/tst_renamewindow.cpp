@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "support/Tracer.h"
 #include "KilledBatchRename.h"
 #include "viewer/ViewerHarness.h"
 
@@ -222,8 +223,8 @@ private slots:
     void interruptedBatchIsFinishedWhenTheWindowOpensThere()
     {
         QFETCH(bool, lastFolder);
-        if (KilledBatchRename::strace().isEmpty())
-            QSKIP("strace is not installed");
+        LUMIVO_REQUIRE_STRACE(strace);
+        Q_UNUSED(strace);
         CardFixture f;
         const QString folder = f.folder(QStringLiteral("pics/2004"));
         const QString one = f.jpeg(QStringLiteral("pics/2004/P01.jpg"), 1);

@@ -1,4 +1,5 @@
 #include "AlbumFixture.h"
+#include "support/Tracer.h"
 
 #include "core/AppPaths.h"
 #include "webalbum/AlbumPageGenerator.h"
@@ -64,8 +65,7 @@ QStringList linkedFiles(const QString& page)
 
 void TestAlbumInterrupted::killedAtEveryStep()
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    QVERIFY2(!strace.isEmpty(), "strace is missing: scripts/install-deps.sh installs it");
+    LUMIVO_REQUIRE_STRACE(strace);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
