@@ -1,6 +1,8 @@
 #include "core/InPlaceWrite.h"
 
 #include "core/AppPaths.h"
+#include "core/files/FileContent.h"
+#include "core/files/FileDescriptor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,31 +23,6 @@ namespace {
 constexpr char kMagic[] = "Lumivo save backup 1\n";
 constexpr char kBackupSuffix[] = ".backup";
 constexpr char kPartSuffix[] = ".part";
-
-// An open file descriptor, closed with its owner.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now; 0 or the error number of the close.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 QByteArray digest(const QByteArray& bytes)
 {
@@ -108,13 +85,6 @@ int putContent(int fd, const QByteArray& bytes)
     return 0;
 }
 
-void syncFolder(const QString& folder)
-{
-    const Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
-}
-
 struct Backup {
     QByteArray path;
     qint64 newSize = 0;
@@ -154,7 +124,7 @@ std::optional<Backup> parse(const QByteArray& content)
 // on it) is left alone, and so is one whose file cannot be written now.
 void finish(const QByteArray& backupFile, const QString& folder)
 {
-    const Descriptor backupFd(::open(backupFile.constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor backupFd(::open(backupFile.constData(), O_RDONLY | O_CLOEXEC));
     if (!backupFd.valid() || ::flock(backupFd.get(), LOCK_EX | LOCK_NB) != 0)
         return;
     QByteArray content;
@@ -163,7 +133,7 @@ void finish(const QByteArray& backupFile, const QString& folder)
     const std::optional<Backup> backup = parse(content);
     if (!backup)
         return;
-    const Descriptor target(::open(backup->path.constData(), O_RDWR | O_CLOEXEC));
+    const FileDescriptor target(::open(backup->path.constData(), O_RDWR | O_CLOEXEC));
     if (!target.valid())
         return;
     QByteArray current;
@@ -173,7 +143,7 @@ void finish(const QByteArray& backupFile, const QString& folder)
     if (!newArrived && current != backup->old && putContent(target.get(), backup->old) != 0)
         return;
     ::unlink(backupFile.constData());
-    syncFolder(folder);
+    syncFolder(QFile::encodeName(folder));
 }
 
 } // namespace
@@ -198,7 +168,7 @@ int write(int fd, const QByteArray& path, const QByteArray& bytes, const QString
 
     // The backup, complete and on the disk, before the file is touched. Its
     // lock keeps a recovery running meanwhile away from it.
-    Descriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    FileDescriptor out(::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!out.valid())
         return errno;
     const QByteArray header = QByteArray(kMagic) + QByteArray::number(path.size()) + ' '
@@ -217,7 +187,7 @@ int write(int fd, const QByteArray& path, const QByteArray& bytes, const QString
         ::unlink(part.constData());
         return error;
     }
-    syncFolder(folder);
+    syncFolder(QFile::encodeName(folder));
 
     error = putContent(fd, bytes);
     // Failed half way (a full disk): the old content goes back at once; if
@@ -225,7 +195,7 @@ int write(int fd, const QByteArray& path, const QByteArray& bytes, const QString
     if (error != 0 && putContent(fd, old) != 0)
         return error;
     ::unlink(backup.constData());
-    syncFolder(folder);
+    syncFolder(QFile::encodeName(folder));
     return error;
 }
 
@@ -247,7 +217,7 @@ void recoverAll(const QString& folder)
         } else if (name.endsWith(QLatin1String(kPartSuffix))) {
             // A backup never completed: its file was not touched. One being
             // written now is locked.
-            const Descriptor part(::open(file.constData(), O_RDONLY | O_CLOEXEC));
+            const FileDescriptor part(::open(file.constData(), O_RDONLY | O_CLOEXEC));
             if (part.valid() && ::flock(part.get(), LOCK_EX | LOCK_NB) == 0)
                 ::unlink(file.constData());
         }

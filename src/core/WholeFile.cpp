@@ -1,6 +1,7 @@
 #include "core/WholeFile.h"
 
 #include "core/InPlaceWrite.h"
+#include "core/files/FileContent.h"
 
 #include <QFile>
 
@@ -34,14 +35,6 @@ mode_t creationMask()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 // Root may write any file, but one that nobody may write is meant to stay
@@ -273,9 +266,8 @@ bool ReplacingFile::open()
         if (existing.st_nlink > 1)
             return openInPlace();
     }
-    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
-    QByteArray pattern = folderOf(target) + '/' + '.' + name.left(200) + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    QByteArray pattern;
+    const int fd = makeHiddenTemporary(target, &pattern);
     if (fd < 0)
         return saveOverFile && noNewNames(errno) ? openInPlace() : fail(errno);
     m_fd = fd;
@@ -357,11 +349,7 @@ bool ReplacingFile::commit()
     }
     m_temporary.clear();
     // The new name reaches the disk with its folder.
-    const int folder = ::open(folderOf(m_written).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolder(folderOf(m_written));
     return true;
 }
 

@@ -113,10 +113,7 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
         return result;
     }
     // The new name too must be on the disk before the old file goes.
-    if (FileDescriptor folder(::open(QFile::encodeName(QFileInfo(target).path()).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        folder.valid())
-        ::fsync(folder.get());
+    syncFolder(QFile::encodeName(QFileInfo(target).path()));
     in.reset();
     if (::unlink(sourceName.constData()) != 0) {
         result.outcome = CardCopyResult::Outcome::SourceKept;

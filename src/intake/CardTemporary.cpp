@@ -57,20 +57,6 @@ QByteArray randomTemporaryName(const QString& target)
 
 } // namespace
 
-bool FileDescriptor::close()
-{
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || ::close(fd) == 0;
-}
-
-void FileDescriptor::reset(int fd)
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
 CardTemporary::CardTemporary(const QString& target)
 {
     for (int attempt = 0; attempt < kAttempts && !create(target); ++attempt) {

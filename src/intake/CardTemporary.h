@@ -1,26 +1,10 @@
 #pragma once
 
 #include "core/files/FileContent.h"
+#include "core/files/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QString>
-
-// An open file descriptor, closed with its owner.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now; false when the close reports a write error.
-    bool close();
-    void reset(int fd = -1);
-
-private:
-    int m_fd;
-};
 
 // The hidden file beside a target into which a card copy writes, named
 // ".<target name>.part-<16 hex digits>", until it takes the target's name.

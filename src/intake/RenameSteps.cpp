@@ -64,16 +64,6 @@ bool exists(const QString& path)
     return identityOf(path).has_value();
 }
 
-// Makes the folder's entries (new, renamed and removed names) durable.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // One file of a folder's renames; names are file names in that folder.
 struct Entry {
     QString old;     // its name before the renames began
@@ -198,7 +188,7 @@ QString writeJournal(const QString& folder, const QByteArray& text, QString* err
             ::unlink(QFile::encodeName(path).constData());
             return {};
         }
-        syncFolder(folder);
+        syncFolder(QFile::encodeName(folder));
         return path;
     }
 }
@@ -208,7 +198,7 @@ void removeJournal(const QString& folder, const QString& journal)
     if (journal.isEmpty())
         return;
     ::unlink(QFile::encodeName(journal).constData());
-    syncFolder(folder);
+    syncFolder(QFile::encodeName(folder));
 }
 
 // Renames within the folder without replacing; false with the reason.
@@ -298,7 +288,7 @@ void runFolder(const QString& folder, QList<Entry>& entries, const QString& repl
             fail(folder, entry, error);
     }
 
-    syncFolder(folder);
+    syncFolder(QFile::encodeName(folder));
     // A file left under neither its old nor its new name (a parking name)
     // keeps the journal, so that the next recover() tries again.
     const bool strandedLeft = std::any_of(entries.cbegin(), entries.cend(), [](const Entry& entry) {

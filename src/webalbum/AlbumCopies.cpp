@@ -29,14 +29,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 } // namespace
 
 AlbumCopies::AlbumCopies() = default;
@@ -85,10 +77,8 @@ QString AlbumCopies::copy(const QString& source, const QString& target)
         ::close(in);
         return tr("%1 could not be copied to %2: it is not a picture file.").arg(native(source), native(target));
     }
-    const QByteArray encodedTarget = QFile::encodeName(target);
-    const QByteArray name = QFile::encodeName(QFileInfo(target).fileName());
-    QByteArray temporary = folderOf(encodedTarget) + "/." + name.left(200) + ".XXXXXX";
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    QByteArray temporary;
+    const int out = makeHiddenTemporary(QFile::encodeName(target), &temporary);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -151,13 +141,8 @@ QStringList AlbumCopies::commit()
         pending.temporary.clear();
         folders.insert(folderOf(target));
     }
-    for (const QByteArray& folder : std::as_const(folders)) {
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
+    for (const QByteArray& folder : std::as_const(folders))
+        syncFolder(folder);
     m_pending.clear();
     m_byTarget.clear();
     return problems;

@@ -1,16 +1,40 @@
 #include "core/files/FileContent.h"
 
 #include "core/WholeFile.h"
+#include "core/files/FileDescriptor.h"
 
 #include <vector>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+int makeHiddenTemporary(const QByteArray& target, QByteArray* path)
+{
+    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+    *path = folderOf(target) + "/." + name.left(200) + ".XXXXXX";
+    return ::mkostemp(path->data(), O_CLOEXEC);
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
+}
 
 int copyFileContent(int in, int out)
 {

@@ -4,8 +4,19 @@
 #include <QString>
 
 // Copying a file's bytes and giving a file its name, at the level of the
-// system's calls, for the writers that place files themselves (card
-// transfers, batch renames, album copies).
+// system's calls, for the writers that place files themselves (whole-file
+// writes, in-place saves, card transfers, batch renames, album copies).
+// Paths are encoded file names.
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+QByteArray folderOf(const QByteArray& path);
+
+// A new hidden file beside target, ".<target's name>.XXXXXX", made for
+// writing: its descriptor with its path in *path, or -1 with errno set.
+int makeHiddenTemporary(const QByteArray& target, QByteArray* path);
+
+// Makes the folder's entries (names made, renamed or removed in it) durable.
+void syncFolder(const QByteArray& folder);
 
 // Copies the rest of in to out: a clone of the blocks where the file system
 // shares them, in the kernel where the two file systems allow it, else
