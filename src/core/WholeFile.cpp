@@ -177,13 +177,6 @@ unsigned copyPermissionsOf(const QString& source)
     return copyPermissions(info.st_mode);
 }
 
-bool isWriteProtected(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && writeProtected(name, info);
-}
-
 namespace {
 
 bool writeWhole(ReplacingFile& file, const QByteArray& bytes, QString* error)

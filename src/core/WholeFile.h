@@ -90,10 +90,6 @@ unsigned copyPermissionsOf(const QString& source);
 // followed), so that it holds its old content or all of its new one.
 void finishInterruptedWrite(const QString& path);
 
-// True for an existing file its user may not write: access() refuses it,
-// or it has no write permission bit at all.
-bool isWriteProtected(const QString& path);
-
 // The system's text for an error number.
 QString reason(int errorNumber);
 

@@ -119,9 +119,10 @@ bool SettingsStore::writeWhole(const QHash<QString, Pending>& changes)
 {
     // QSettings makes the whole new content in a scratch file, which is read
     // back to check that all of it arrived; the content is then saved over
-    // the settings file (or the file a link of its name points to) whole.
+    // the settings file (or the file a link of its name points to) whole, a
+    // save that refuses a write-protected file.
     const QString path = m_settings->fileName();
-    if (WholeFile::isWriteProtected(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QTemporaryDir scratchFolder;
     if (!scratchFolder.isValid())
