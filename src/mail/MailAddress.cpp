@@ -111,12 +111,7 @@ QString MailAddress::entry() const
     if (name.isEmpty())
         return address;
     static const QRegularExpression special(QStringLiteral("[,;\"<>@()\\[\\]:\\\\]"));
-    QString shown = name;
-    if (shown.contains(special)) {
-        shown.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        shown.replace(QLatin1String("\""), QLatin1String("\\\""));
-        shown = QLatin1Char('"') + shown + QLatin1Char('"');
-    }
+    const QString shown = name.contains(special) ? MimeEncoding::quotedString(name) : name;
     return shown + QStringLiteral(" <") + address + QLatin1Char('>');
 }
 

@@ -173,17 +173,21 @@ QByteArray headerText(const QString& text)
     return encodedWords(clean);
 }
 
+QString quotedString(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QByteArray phrase(const QString& name)
 {
     const QString clean = oneLine(name);
     if (isPlainWords(clean))
         return clean.toLatin1();
-    if (isPrintableAscii(clean) && clean.size() < 200) {
-        QString quoted = clean;
-        quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
-        return '"' + quoted.toLatin1() + '"';
-    }
+    if (isPrintableAscii(clean) && clean.size() < 200)
+        return quotedString(clean).toLatin1();
     return encodedWords(clean);
 }
 

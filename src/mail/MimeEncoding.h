@@ -21,6 +21,9 @@ QByteArray base64Lines(const QByteArray& data);
 // encoded words (UTF-8, base64), folded onto continuation lines. Every line
 // break becomes a blank first, so no text can start a header of its own.
 QByteArray headerText(const QString& text);
+// Text as an RFC 5322 quoted string: in double quotes, with each backslash
+// and double quote escaped by a backslash.
+QString quotedString(const QString& text);
 // A display name in an address header: plain words as they stand, other
 // printable ASCII as a quoted string, anything else RFC 2047 encoded words.
 // Line breaks become blanks first.
