@@ -1,6 +1,7 @@
 #include "intake/SaneSession.h"
 
 #include "intake/SaneDevice.h"
+#include "intake/SaneReaderThreads.h"
 #include "intake/SaneStatus.h"
 
 #include <sane/sane.h>
@@ -21,6 +22,8 @@ QString latin1(const char* text)
 
 SaneSession::SaneSession()
 {
+    if (!SaneReaderThreads::cancelledOnlyWhereTheyWait())
+        qWarning("Scanner threads can be cancelled inside the memory allocator: a cancelled scan may hang.");
     bool expected = false;
     if (!g_sessionOpen.compare_exchange_strong(expected, true)) {
         m_error = QStringLiteral("The scanners are still busy with an earlier scan. Try again in a moment.");

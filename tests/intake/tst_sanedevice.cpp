@@ -1,12 +1,16 @@
 #include "SaneTestBackend.h"
 
 #include "intake/SaneDevice.h"
+#include "intake/SaneReaderThreads.h"
 #include "intake/SaneSession.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -276,6 +280,41 @@ private slots:
         QVERIFY(page.cancelled);
         QVERIFY(page.error.isEmpty());
         QVERIFY(page.image.isNull());
+    }
+
+    // The test scanner reads each page on a thread that the scanner library
+    // cancels when the page ends, or at once when the read fails. Cancelled
+    // inside malloc, that thread once left the allocator locked and the
+    // scan hung for good, a few times in a thousand scans on a busy machine.
+    void scannerThreadsAreCancelledOnlyWhereTheyWait()
+    {
+        QVERIFY(SaneReaderThreads::cancelledOnlyWhereTheyWait());
+        const int before = SaneReaderThreads::deferredThreads();
+        set("resolution", 127.0);
+        setArea(0, 0, 10, 10);
+        set("enable-test-options", true);
+        // Whole pages, and pages whose first read fails: each one ends.
+        for (int i = 0; i < 100; ++i) {
+            set("read-return-value", i % 2 ? QStringLiteral("SANE_STATUS_JAMMED") : QStringLiteral("Default"));
+            const SaneDevice::Page page = scan();
+            QCOMPARE(page.image.isNull(), bool(i % 2));
+        }
+        QCOMPARE(SaneReaderThreads::deferredThreads(), before + 100);
+    }
+
+    void otherThreadsKeepTheirCancellation()
+    {
+        int kept = -1;
+        std::thread([&kept] {
+            pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+            pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &kept);
+        }).join();
+        QCOMPARE(kept, int(PTHREAD_CANCEL_ASYNCHRONOUS));
+        QVERIFY(SaneReaderThreads::isScannerLibrary("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1"));
+        QVERIFY(SaneReaderThreads::isScannerLibrary("/usr/lib/x86_64-linux-gnu/libsane.so.1"));
+        QVERIFY(!SaneReaderThreads::isScannerLibrary("/usr/lib/x86_64-linux-gnu/libQt6Core.so.6"));
+        QVERIFY(!SaneReaderThreads::isScannerLibrary("/opt/libsanely/libfoo.so"));
+        QVERIFY(!SaneReaderThreads::isScannerLibrary(nullptr));
     }
 };
 
