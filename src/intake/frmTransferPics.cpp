@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/WorkThreads.h"
 #include "core/settings/SettingsStore.h"
 #include "intake/CardNames.h"
 
@@ -251,7 +252,7 @@ void frmTransferPics::okClicked()
         return;
     m_runOptions = chosen;
     setRunning(true);
-    m_listing->setFuture(QtConcurrent::run([chosen] { return CardTransfer::list(chosen); }));
+    m_listing->setFuture(QtConcurrent::run(WorkThreads::pool(), [chosen] { return CardTransfer::list(chosen); }));
 }
 
 void frmTransferPics::listed()
@@ -279,7 +280,7 @@ void frmTransferPics::listed()
         showProgress(first, 0, int(std::count_if(items.cbegin(), items.cend(),
                                                  [first](const CardCopyItem& item) { return item.pass == first; })));
     }
-    m_copying->setFuture(QtConcurrent::run([this, items, passes, move] {
+    m_copying->setFuture(QtConcurrent::run(WorkThreads::pool(), [this, items, passes, move] {
         return CardTransfer::run(items, passes, move, [this](int pass, int done, int total) {
             QMetaObject::invokeMethod(this, [this, pass, done, total] { showProgress(pass, done, total); },
                                       Qt::QueuedConnection);

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Messages.h"
+#include "core/WorkThreads.h"
 #include "viewer/ViewerContext.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -86,7 +87,7 @@ void BackgroundCopy::start(Work work, Done done)
             }, Qt::QueuedConnection);
         },
     };
-    m_watcher.setFuture(QtConcurrent::run([job, progress, work = std::move(work)] {
+    m_watcher.setFuture(QtConcurrent::run(WorkThreads::pool(), [job, progress, work = std::move(work)] {
         DerivedPictures derived(job->state, job->messages, progress);
         derived.setCancelFlag(&job->cancelled);
         job->outcome = work(derived);

@@ -1,9 +1,9 @@
 #include "widgets/PreviewLoader.h"
 
+#include "core/WorkThreads.h"
 #include "core/pictures/ImageEdit.h"
 
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 PreviewLoader::PreviewLoader(QObject* parent)
@@ -30,7 +30,7 @@ void PreviewLoader::load(const QString& path, const QSize& maxSize)
         m_pending = false;
         emit loaded(path, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [current, generation, path, maxSize] {
+    watcher->setFuture(QtConcurrent::run(WorkThreads::pool(), [current, generation, path, maxSize] {
         if (generation != current->load())
             return QImage();   // superseded before it began
         QString error;

@@ -1,6 +1,7 @@
 // Web and e-mail copies run beside the window: a pipe named as a picture is
 // refused with a message, an edit during a copy keeps it counted as
-// running, and Quit ends a copy that still runs.
+// running, a copy leaves Qt's own threads free for painting, and Quit ends a
+// copy that still runs.
 
 #include "CommandBarFixture.h"
 
@@ -10,6 +11,8 @@
 #include <QAction>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -91,6 +94,34 @@ private slots:
         QCOMPARE(f.h.messages.count(), 0);
         f.click(CopyQueued);
         QVERIFY(QFileInfo::exists(copy));
+    }
+
+    // Qt paints large areas with its global thread pool and waits for it: a
+    // copy holding that pool's only thread (a machine with one processor)
+    // froze the window, and the window and the copy then waited on each
+    // other for good.
+    void aCopyLeavesThePaintersThreadsFree()
+    {
+        QThreadPool* painters = QThreadPool::globalInstance();
+        const int threads = painters->maxThreadCount();
+        painters->setMaxThreadCount(1);
+        const auto restore = qScopeGuard([painters, threads] { painters->setMaxThreadCount(threads); });
+        Fixture f;
+        QVERIFY(f.open());
+        QSemaphore gate;
+        QSemaphore began;
+        BackgroundCopy slow(f.context());
+        slow.start([&](DerivedPictures&) {
+            began.release();
+            gate.acquire();
+            return BackgroundCopy::Outcome{};
+        }, {});
+        const auto letEnd = qScopeGuard([&gate] { gate.release(); });
+        QVERIFY(began.tryAcquire(1, Patience::kOtherThreadMs));
+        QFuture<bool> painted = QtConcurrent::run(painters, [] { return true; });
+        QTRY_VERIFY_WITH_TIMEOUT(painted.isFinished(), Patience::kOtherThreadMs);
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context().operationRunning(), Patience::kOtherThreadMs);
     }
 
     void quitEndsARunningCopy()
