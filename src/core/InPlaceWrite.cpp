@@ -35,28 +35,6 @@ QByteArray backupBase(const QByteArray& path, const QString& folder)
     return QFile::encodeName(folder) + '/' + QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex();
 }
 
-// Writes all bytes at the offset (or at the file position when it is -1).
-int writeAll(int fd, const QByteArray& bytes, off_t offset = -1)
-{
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = offset < 0 ? ::write(fd, data, size_t(left)) : ::pwrite(fd, data, size_t(left), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        data += written;
-        left -= written;
-        if (offset >= 0)
-            offset += written;
-    }
-    return 0;
-}
-
 int readWhole(int fd, QByteArray* bytes)
 {
     bytes->clear();
@@ -78,7 +56,7 @@ int readWhole(int fd, QByteArray* bytes)
 // The file's content becomes bytes, on the disk.
 int putContent(int fd, const QByteArray& bytes)
 {
-    if (const int error = writeAll(fd, bytes, 0); error != 0)
+    if (const int error = writeAll(fd, bytes.constData(), bytes.size(), 0); error != 0)
         return error;
     if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
         return errno;
@@ -176,9 +154,9 @@ int write(int fd, const QByteArray& path, const QByteArray& bytes, const QString
                             + digest(bytes) + '\n' + path;
     int error = ::flock(out.get(), LOCK_EX) != 0 ? errno : 0;
     if (error == 0)
-        error = writeAll(out.get(), header);
+        error = writeAll(out.get(), header.constData(), header.size());
     if (error == 0)
-        error = writeAll(out.get(), old);
+        error = writeAll(out.get(), old.constData(), old.size());
     if (error == 0 && ::fsync(out.get()) != 0)
         error = errno;
     if (error == 0 && ::rename(part.constData(), backup.constData()) != 0)

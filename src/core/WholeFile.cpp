@@ -295,18 +295,8 @@ bool ReplacingFile::write(const char* data, qint64 size)
         m_content.append(data, size);
         return true;
     }
-    while (size > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (written == 0)
-            return fail(ENOSPC);
-        data += written;
-        size -= written;
-    }
+    if (const int error = writeAll(m_fd, data, size); error != 0)
+        return fail(error);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "intake/RenameSteps.h"
 
+#include "core/WholeFile.h"
 #include "core/files/FileContent.h"
+#include "core/files/FileDescriptor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -164,27 +165,19 @@ QString writeJournal(const QString& folder, const QByteArray& text, QString* err
 {
     for (;;) {
         const QString path = pathIn(folder, kJournalPrefix + randomHex(16) + kJournalSuffix);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!fd.valid()) {
             if (errno == EEXIST)
                 continue;
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = WholeFile::reason(errno);
             return {};
         }
-        qsizetype written = 0;
-        while (written < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        const bool complete = written == text.size() && ::fsync(fd) == 0;
-        const int savedErrno = errno;
-        ::close(fd);
-        if (!complete) {
-            *error = QString::fromLocal8Bit(std::strerror(savedErrno));
+        int failure = writeAll(fd.get(), text.constData(), text.size());
+        if (failure == 0 && ::fsync(fd.get()) != 0)
+            failure = errno;
+        fd.reset();
+        if (failure != 0) {
+            *error = WholeFile::reason(failure);
             ::unlink(QFile::encodeName(path).constData());
             return {};
         }

@@ -36,6 +36,25 @@ void syncFolder(const QByteArray& folder)
         ::fsync(fd.get());
 }
 
+int writeAll(int fd, const char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd, data, size_t(size)) : ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return ENOSPC;
+        data += written;
+        size -= written;
+        if (offset >= 0)
+            offset += written;
+    }
+    return 0;
+}
+
 int copyFileContent(int in, int out)
 {
     // A clone shares the blocks (copy-on-write file systems): instant.
@@ -69,15 +88,8 @@ int copyFileContent(int in, int out)
                 continue;
             return errno;
         }
-        for (ssize_t done = 0; done < read;) {
-            const ssize_t written = ::write(out, buffer.data() + done, size_t(read - done));
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += written;
-        }
+        if (const int error = writeAll(out, buffer.data(), read); error != 0)
+            return error;
     }
 }
 

@@ -18,6 +18,10 @@ int makeHiddenTemporary(const QByteArray& target, QByteArray* path);
 // Makes the folder's entries (names made, renamed or removed in it) durable.
 void syncFolder(const QByteArray& folder);
 
+// Writes all size bytes at the offset, or at the file position when the
+// offset is -1. 0 or the error number (ENOSPC when nothing more is taken).
+int writeAll(int fd, const char* data, qint64 size, qint64 offset = -1);
+
 // Copies the rest of in to out: a clone of the blocks where the file system
 // shares them, in the kernel where the two file systems allow it, else
 // through a buffer. 0 or the error number.
