@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -113,7 +111,7 @@ CardCopyResult copyCardFile(const QString& source, const QString& target, bool m
         return result;
     }
     // The new name too must be on the disk before the old file goes.
-    syncFolder(QFile::encodeName(QFileInfo(target).path()));
+    syncFolder(folderOf(targetName));
     in.reset();
     if (::unlink(sourceName.constData()) != 0) {
         result.outcome = CardCopyResult::Outcome::SourceKept;

@@ -1,6 +1,7 @@
 #include "core/files/SafeCopy.h"
 #include "core/pictures/PictureFile.h"
 #include "core/WholeFile.h"
+#include "core/files/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,18 +88,16 @@ FileCopyResult copyFileSafely(const QString& source, const QString& target, cons
     if (PictureFile check; !check.open(source, &result.error))
         return result;
     mode_t mode = 0;
-    const int in = openSource(source, &mode, &result.error);
-    if (in < 0)
+    const FileDescriptor in(openSource(source, &mode, &result.error));
+    if (!in.valid())
         return result;
     // The copy is readable by no more users than the picture.
     ReplacingFile out(target, ReplacingFile::Kind::Copy, WholeFile::copyPermissions(mode));
     if (!out.open()) {
-        ::close(in);
         result.error = out.error();
         return result;
     }
-    const QString copyError = copyBytes(in, out, cancelled);
-    ::close(in);
+    const QString copyError = copyBytes(in.get(), out, cancelled);
     if (!copyError.isEmpty()) {
         result.error = copyError;
         return result;
